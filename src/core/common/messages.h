@@ -1,0 +1,68 @@
+#pragma once
+// Messages to the user. Core never shows a window: it asks this interface,
+// which the window implements with modal message boxes, the command-line
+// tool with standard error, and tests with a recorder that can also answer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+enum class MessageIcon { Error, Warning, Information, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  // title and text are UTF-8, shown exactly as given.
+  virtual MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
+                             MessageButtons buttons = MessageButtons::Ok) = 0;
+
+  void error(std::string_view text) { show("Ошибка", text, MessageIcon::Error); }
+  void warning(std::string_view text) { show("Предупреждение", text, MessageIcon::Warning); }
+};
+
+// Keeps every message and answers with a preset answer (Ok / Yes by default).
+class RecordingMessages : public Messages {
+ public:
+  struct Entry {
+    std::string title;
+    std::string text;
+    MessageIcon icon;
+    MessageButtons buttons;
+  };
+
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
+                     MessageButtons buttons) override {
+    entries.push_back({std::string(title), std::string(text), icon, buttons});
+    if (!answers.empty()) {
+      MessageAnswer a = answers.front();
+      answers.erase(answers.begin());
+      return a;
+    }
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+
+  bool contains(std::string_view text) const {
+    for (const auto& e : entries)
+      if (e.text == text) return true;
+    return false;
+  }
+
+  std::vector<Entry> entries;
+  std::vector<MessageAnswer> answers;  // consumed in order, then the default
+};
+
+// Swallows every message and answers Ok / Yes.
+class SilentMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view, std::string_view, MessageIcon,
+                     MessageButtons buttons) override {
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+}  // namespace vesk
