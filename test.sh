@@ -4,7 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 ./scripts/build.sh
+./scripts/fuzz-smoke.sh
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j2
-cd ..
-./scripts/fuzz-smoke.sh
