@@ -1,0 +1,57 @@
+#pragma once
+// The connection options every device command of `vesk` takes, and the
+// connection itself: the port, the line settings and the connection test
+// that the connection dialog would run, with the password when the device
+// asks for one.
+//
+//   --port PATH     port name, device path or a port list item "(name)text";
+//                   without it the port list's automatic choice is used
+//   --rs485         RS-485 line instead of USB
+//   --address N     MODBUS slave address 1..247 (default 1)
+//   --baud I        0..3: 4800, 9600, 19200, 38400 bit/s (default 0)
+//   --parity I      0..2: none, even, odd (default 0)
+//   --stop I        0..1: one, two stop bits (default 0)
+//   --password N    device password 0..9999; when the device asks for one
+//                   and none is given, it is asked for on the terminal
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/link.h"
+
+namespace vesk::cli {
+
+struct ConnectionOptions {
+  std::string port;  // empty: automatic choice
+  bool rs485 = false;
+  std::int32_t address = 1;
+  std::int32_t baud = 0;
+  std::int32_t parity = 0;
+  std::int32_t stop = 0;
+  std::optional<std::uint32_t> password;
+};
+
+// Takes the connection options out of args and returns the other words in
+// their order. Throws std::invalid_argument with a message for a missing or
+// bad value.
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
+                                                ConnectionOptions& options);
+
+// Everything a connected link needs, kept alive together.
+class DeviceConnection {
+ public:
+  virtual ~DeviceConnection() = default;
+  virtual TSprintM& link() = 0;
+  virtual ProgressIndicator& progress() = 0;
+};
+
+// Opens the connection as the connection dialog's OK step does: port name,
+// link mode and RS-485 fields, the connection test, the password. On
+// failure returns null and puts the user's message into error (for example
+// "Нет ответа от устройства").
+std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
+                                                std::string& error);
+
+}  // namespace vesk::cli

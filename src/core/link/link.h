@@ -1,0 +1,150 @@
+#pragma once
+// TSprintM: the one link to the control unit. It holds the connection
+// settings and the frame area, opens the serial port for every exchange, and
+// offers every device command. All device results are result codes
+// (1 success, 2 failure); nothing here throws or shows a message, except the
+// one notice when the port cannot even be asked to open.
+//
+// Single-threaded by design: the commands let pending events run between
+// frames, and Busy is the only lock. A command that finds Busy set refuses at
+// once with 2, since on the one thread the holder cannot finish while we wait.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/messages.h"
+#include "common/result.h"
+#include "link/event_pump.h"
+#include "link/frame.h"
+#include "link/millisecond_clock.h"
+#include "link/progress_indicator.h"
+#include "link/serial_port.h"
+
+namespace vesk {
+
+// 32 data bytes of one frame: what single-frame reads return and writes send.
+using FrameData = std::array<std::uint8_t, kFrameDataSize>;
+
+inline constexpr std::size_t kConfigImageBytes = 32768;
+inline constexpr std::size_t kLogicImageBytes = 131072;
+inline constexpr std::size_t kEventRecordCount = 1850;
+inline constexpr std::size_t kEventRecordBytes = 13;
+inline constexpr std::size_t kFaultRecordCount = 500;
+inline constexpr std::size_t kFaultRecordBytes = 19;
+inline constexpr std::uint64_t kExchangeDeadlineMs = 10000;
+
+inline constexpr std::int32_t kLinkUsb = 0;
+inline constexpr std::int32_t kLinkRs485 = 1;
+
+// The port name inside a connection string: the text from the second
+// character up to the first ")". "(COM3)Silicon Labs ..." gives "COM3";
+// a string without ")" gives an empty name, which no port opens under.
+std::string portNameFromConnectionString(const std::string& connectionString);
+
+// Line settings and time-outs for a link mode and the RS-485 indices; empty
+// when the mode is neither USB nor RS-485 or an index is outside its table.
+std::optional<LineSettings> lineSettingsFor(std::int32_t linkMode, std::int32_t baudIndex,
+                                            std::int32_t parityIndex, std::int32_t stopBitsIndex);
+std::optional<PortTimeouts> timeoutsFor(std::int32_t linkMode, std::int32_t baudIndex);
+
+class TSprintM {
+ public:
+  // The port, clock and event pump must outlive the link.
+  explicit TSprintM(SerialPort& port, MillisecondClock& clock = steadyMillisecondClock(),
+                    EventPump& events = noEventPump());
+  ~TSprintM();
+  TSprintM(const TSprintM&) = delete;
+  TSprintM& operator=(const TSprintM&) = delete;
+
+  // --- fields -------------------------------------------------------------
+  // Caller's memory image for the image commands; set before such a command.
+  // A command whose frames would reach past its end refuses with 2.
+  std::span<std::uint8_t> Image;
+  ProgressIndicator* Progress = nullptr;  // may be null: no bar
+  SerialPort* PortHandle = nullptr;       // the port while open, else null
+  LineSettings Line;                      // filled by OpenPort
+  PortStatus Status;                      // filled by OpenPort
+  PortTimeouts Timeouts;                  // filled by OpenPort
+  // "(" + port name + ")" + description, as the port list shows it.
+  std::string PortName;
+  std::uint8_t Connected = 0;
+  std::uint8_t Busy = 0;
+  std::int32_t LinkMode = kLinkUsb;   // 0 USB, 1 RS-485, anything else fails
+  std::int32_t ModbusAddress = 1;     // 1..247, its low byte is sent
+  std::int32_t ParityIndex = 0;       // 0 none, 1 even, 2 odd
+  std::int32_t StopBitsIndex = 0;     // 0 one, 1 two
+  std::int32_t BaudIndex = 0;         // 0 4800 .. 5 115200
+  std::uint32_t Password = 0;
+  std::uint8_t PasswordRequired = 0;
+  vesk::FrameArea FrameArea{};  // 0..3 password prefix, 4..40 frame, 41..42 checksum
+  // Where the "cannot open" notice goes; null keeps it silent.
+  Messages* Notices = nullptr;
+  SerialPort& Port;
+  MillisecondClock& Clock;
+  EventPump& Events;
+
+  // --- the port and the exchanges -----------------------------------------
+  ResultCode OpenPort();
+  ResultCode ExchangeUsb();
+  ResultCode ExchangeRs485();
+  // ExchangeRs485 in mode 1, else ExchangeUsb; once more with the same bytes
+  // when the first attempt fails.
+  ResultCode Exchange();
+
+  // --- the device command set ---------------------------------------------
+  ResultCode ReadConfigImage();                      // Image: 32768 bytes
+  ResultCode WriteConfigImage(std::uint16_t length);  // from Image
+  ResultCode ReadLogicImage();                       // Image: 131072 bytes
+  ResultCode WriteLogicImage(std::uint32_t length);   // from Image
+  // count bytes of node table 0..3 into destination (at least count bytes).
+  ResultCode ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> destination,
+                           std::uint8_t count);
+  ResultCode ReadUnitSetting(std::uint8_t number, FrameData& destination);
+  ResultCode WriteUnitSetting(std::uint8_t number, const FrameData& source);
+  ResultCode ReadNodeObject(std::uint8_t address, std::uint16_t index, std::uint8_t subindex,
+                            std::uint8_t count, FrameData& destination);
+  ResultCode WriteNodeObject(std::uint8_t address, std::uint16_t index, std::uint8_t subindex,
+                             std::uint8_t count, const FrameData& source);
+  ResultCode ReadClock(FrameData& destination);
+  ResultCode WriteClock(const FrameData& source);
+  ResultCode ReadEventJournalDates(FrameData& destination);
+  ResultCode ReadEventJournalCounts(FrameData& destination);
+  // 1850 records of 13 bytes (at least 24050 bytes).
+  ResultCode ReadEventRecords(std::span<std::uint8_t> destination);
+  ResultCode ReadFaultJournalDates(FrameData& destination);
+  ResultCode ReadFaultJournalCounts(FrameData& destination);
+  // 500 records of 19 bytes (at least 9500 bytes).
+  ResultCode ReadFaultRecords(std::span<std::uint8_t> destination);
+  ResultCode ReadPanelState(FrameData& destination);
+  // The connection test: its checksum never covers the password.
+  ResultCode ReadPasswordRequired(std::uint8_t& destination);
+  ResultCode ResetIndication();
+  ResultCode WriteDesignFileSize(std::uint32_t value);  // low 24 bits
+  // The stored 24-bit value, 0 on any failure.
+  std::uint32_t ReadDesignFileSize();
+
+ private:
+  void closePort();
+  void setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2, std::uint8_t param3,
+                std::uint8_t code);
+  void setFrameHeader(std::uint8_t node, std::uint8_t param1, std::uint8_t code);
+  void setData(std::span<const std::uint8_t> bytes);
+  void zeroData();
+  std::uint8_t* frameBytes() { return FrameArea.data() + kFrameAreaFrame; }
+  std::span<const std::uint8_t> replyData() const;
+  bool replyRefused() const;
+  // Seals the request, lets events run, exchanges with retry, lets events run.
+  ResultCode sendFrame(bool connectionTest = false);
+  // sendFrame plus the status check.
+  ResultCode sendChecked();
+  ResultCode readSingle(std::uint8_t param3, FrameData& destination);
+  bool acquire();
+  void release(bool resetProgress);
+  void progressStart(int maximum);
+  void progressStep();
+};
+
+}  // namespace vesk
