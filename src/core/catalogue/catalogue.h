@@ -1,0 +1,123 @@
+#pragma once
+// The hardware catalogue: what the program knows about module types (names,
+// signal counts, parameters) and error codes, all of it read from the
+// hardware description file "zelvo_devs.xml". The program itself knows no
+// module type; any file of the structure below is accepted.
+//
+// File structure (names case-sensitive, other attributes ignored): a document
+// element of any name whose direct children are
+//   <device code InCount OutCount NIDsUsed name_ru name_eng>
+//     <Parameter .../>*                      the module's own parameters
+//     <input number="1"> <Parameter .../>* </input>    per signal, 1-based
+//     <output number="1"> <Parameter .../>* </output>
+//   </device>
+//   <errors> <anyname Ecode num type Description_short_ru ... /> </errors>
+//
+// The file is parsed again only when its modification time or size changed,
+// so a tree of 125 blocks or a journal of 500 faults does not re-read it each
+// time; the results are those of reading it afresh on every lookup.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/messages.h"
+
+namespace vesk {
+
+inline constexpr const char* kCatalogueFileName = "zelvo_devs.xml";
+
+// One module type (a `device` element). Numeric attributes that are missing
+// or not decimal integers read as 0.
+struct sDDFdevice {
+  std::int32_t InCount = 0;
+  std::int32_t OutCount = 0;
+  std::int32_t NIDsUsed = 0;
+  std::string name_ru;
+  std::string name_eng;
+};
+
+// One error code (a child of an `errors` element).
+struct sDDFError {
+  std::int32_t num = 0;
+  std::string type;
+  std::string Description_short_ru;
+  std::string Description_short_eng;
+  std::string Description_full_ru;
+  std::string Description_full_eng;
+};
+
+// The ten attribute texts of one `Parameter` element, in the order the
+// parameter table takes them. Missing attributes are empty texts.
+struct CatalogueParameter {
+  std::string acc_type;    // "STATIC", "LIST", "CU_INT_SET", "CAN_ACCESS"
+  std::string rw_def;      // "R", "RW", "W"
+  std::string num;         // setting number or byte length, decimal text
+  std::string name_ru;
+  std::string type;        // "UNSIGNED16", "UNSIGNED8", "STRING", "NIDLIST", "ONOFFINV", "ONOFF"
+  std::string min_val;
+  std::string max_val;
+  std::string decription;  // spelled as in the file
+  std::string Index;
+  std::string SubIndex;
+};
+
+// Message texts (title "Error", error icon).
+inline constexpr const char* kCatalogueMissingText = "Не найден файл описания аппаратуры";
+inline constexpr const char* kCatalogueUnreadableText = "Ошибка чтения файла описания аппаратуры";
+inline constexpr const char* kCatalogueMessageTitle = "Error";
+
+// Reader of one hardware description file. Not thread-safe (one UI thread).
+class Catalogue {
+ public:
+  // `messages` must outlive the catalogue.
+  Catalogue(std::filesystem::path file, Messages& messages);
+  ~Catalogue();
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
+
+  const std::filesystem::path& path() const { return file_; }
+
+  // 1 and `record` filled when a `device` with that code exists (the first in
+  // document order wins), else 0. A missing file shows
+  // "Не найден файл описания аппаратуры", a file that cannot be parsed
+  // "Ошибка чтения файла описания аппаратуры"; both give 0.
+  int FindDevice(int typeCode, sDDFdevice& record);
+
+  // 1 and `record` filled for the first error whose `Ecode` equals `code`
+  // exactly (the fault journal asks for "0x" + four upper-case hex digits),
+  // else 0. Only direct children of `errors` elements count. A missing file
+  // or a document without an element shows "Не найден файл описания
+  // аппаратуры"; a file that is not well-formed XML shows
+  // "Ошибка чтения файла описания аппаратуры".
+  int FindError(std::string_view code, sDDFError& record);
+
+  // The `Parameter` children of the first `device` with that code, in
+  // document order; empty when the code is unknown. When the file is missing
+  // or cannot be parsed: "Ошибка чтения файла описания аппаратуры", empty.
+  std::vector<CatalogueParameter> ListDeviceParameters(int typeCode);
+
+  // The `Parameter` children of the first `input` (or `output`) child of that
+  // device whose `number` equals entry + 1 (a `number` that is not a decimal
+  // integer counts as 0); empty when either is missing. Errors as above.
+  std::vector<CatalogueParameter> ListSignalParameters(int typeCode, bool output, int entry);
+
+ private:
+  struct Loaded;
+  enum class State { Ready, Missing, Unreadable, NoElement };
+  State load();
+
+  std::filesystem::path file_;
+  Messages& messages_;
+  std::unique_ptr<Loaded> loaded_;
+};
+
+// The catalogue the programs use: "zelvo_devs.xml" in the executable's
+// folder; when it is not there (a run from the build tree without the copy),
+// the one in the source tree's data folder; else the executable's folder
+// again, so that the lookups report the file as missing.
+std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir);
+
+}  // namespace vesk
