@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "journal_fixture.h"
+#include "journals/journal_file.h"
+#include "journals/journal_view.h"
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JournalFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vesk-journal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(JournalFiles, SizesAndRoundTrip) {
+  ConfigurationImage image{};
+  image[0] = 0x12;
+  image[kConfigurationImageSize - 1] = 0x34;
+  EventJournalBuffer events{};
+  test::putEvent(events, kEventSlotCount - 1, test::Stamp{}, 3, 0x10);
+  FaultJournalBuffer faults{};
+  faults[kFaultJournalSize - 1] = 0x77;
+
+  SaveJournalFile(dir / "a.ke5", image, events);
+  SaveJournalFile(dir / "a.kf5", image, faults);
+  EXPECT_EQ(fs::file_size(dir / "a.ke5"), 56818u);
+  EXPECT_EQ(fs::file_size(dir / "a.kf5"), 42268u);
+  EXPECT_FALSE(fs::exists(dir / "a.ke5.tmp"));
+
+  ConfigurationImage readImage{};
+  EventJournalBuffer readEvents{};
+  LoadJournalFile(dir / "a.ke5", readImage, readEvents);
+  EXPECT_EQ(readImage, image);
+  EXPECT_EQ(readEvents, events);
+  FaultJournalBuffer readFaults{};
+  LoadJournalFile(dir / "a.kf5", readImage, readFaults);
+  EXPECT_EQ(readFaults, faults);
+}
+
+TEST_F(JournalFiles, EmptyJournalSavedAtStartDecodesToNothing) {
+  EventJournal journal;
+  ConfigurationImage image{};
+  SaveJournalFile(dir / "empty.ke5", image, journal.raw);
+  journal.raw.fill(0xAA);
+  LoadJournalFile(dir / "empty.ke5", image, journal.raw);
+  BlockTable blocks{};
+  EXPECT_TRUE(DecodeEventJournal(journal.raw, blocks).empty());
+}
+
+TEST_F(JournalFiles, ShortFileFillsOnlyTheBeginning) {
+  {
+    std::ofstream out(dir / "short.ke5", std::ios::binary);
+    out << "AB";
+  }
+  ConfigurationImage image{};
+  image.fill(0x55);
+  EventJournalBuffer raw{};
+  raw.fill(0x66);
+  LoadJournalFile(dir / "short.ke5", image, raw);
+  EXPECT_EQ(image[0], 'A');
+  EXPECT_EQ(image[1], 'B');
+  EXPECT_EQ(image[2], 0x55);
+  EXPECT_EQ(raw[0], 0x66);
+}
+
+TEST_F(JournalFiles, FailuresThrowTheUserMessageAndKeepData) {
+  ConfigurationImage image{};
+  image[5] = 9;
+  EventJournalBuffer raw{};
+  try {
+    LoadJournalFile(dir / "missing.ke5", image, raw);
+    FAIL();
+  } catch (const JournalFileError& e) {
+    EXPECT_STREQ(e.what(), "Ошибка чтения файла");
+  }
+  EXPECT_THROW(LoadJournalFile(dir, image, raw), JournalFileError);
+  EXPECT_EQ(image[5], 9);
+
+  // A save that cannot complete leaves the previous file as it was.
+  SaveJournalFile(dir / "keep.ke5", image, raw);
+  fs::create_directories(dir / "keep.ke5.tmp");  // the temporary cannot be created
+  try {
+    SaveJournalFile(dir / "keep.ke5", ConfigurationImage{}, raw);
+    FAIL();
+  } catch (const JournalFileError& e) {
+    EXPECT_STREQ(e.what(), "Ошибка при сохранении файла");
+  }
+  ConfigurationImage back{};
+  LoadJournalFile(dir / "keep.ke5", back, raw);
+  EXPECT_EQ(back[5], 9);
+  EXPECT_THROW(SaveJournalFile(dir / "no" / "such.ke5", image, raw), JournalFileError);
+}
+
+}  // namespace
+}  // namespace vesk
