@@ -1,0 +1,609 @@
+#include "link/link.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::size_t kDriverQueueBytes = 4096;
+
+struct LineRow {
+  std::uint32_t baud;
+  std::uint32_t perByteMs;   // read interval, read and write multipliers
+  std::uint32_t constantMs;  // read and write constants
+};
+
+// Index 0 keeps its long time-outs (500/1000 ms): the slowest line was set up
+// by hand, not scaled like the others.
+constexpr std::array<LineRow, 6> kLineTable{{
+    {4800, 500, 1000},
+    {9600, 6, 500},
+    {19200, 3, 500},
+    {38400, 2, 500},
+    {57600, 3, 500},
+    {115200, 1, 500},
+}};
+constexpr std::size_t kUsbLineRow = 5;
+constexpr std::array<Parity, 3> kParityTable{Parity::None, Parity::Even, Parity::Odd};
+constexpr std::array<StopBits, 2> kStopBitsTable{StopBits::One, StopBits::Two};
+
+bool inRange(std::int32_t index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+std::uint8_t lo(std::uint32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t mid(std::uint32_t v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); }
+std::uint8_t hi(std::uint32_t v) { return static_cast<std::uint8_t>((v >> 16) & 0xFF); }
+
+bool writeDone(const IoResult& result, std::size_t expected) {
+  return (result.status == IoStatus::Ok && result.count == expected) ||
+         result.status == IoStatus::Pending;
+}
+
+}  // namespace
+
+std::string portNameFromConnectionString(const std::string& connectionString) {
+  const auto close = connectionString.find(')');
+  if (close == std::string::npos || close < 1) return {};
+  return connectionString.substr(1, close - 1);
+}
+
+std::optional<LineSettings> lineSettingsFor(std::int32_t linkMode, std::int32_t baudIndex,
+                                            std::int32_t parityIndex,
+                                            std::int32_t stopBitsIndex) {
+  LineSettings settings;  // 8 data bits, binary, parity check on, no flow control
+  if (linkMode == kLinkUsb) {
+    settings.baudRate = kLineTable[kUsbLineRow].baud;
+    settings.parity = Parity::None;
+    settings.stopBits = StopBits::One;
+    return settings;
+  }
+  if (linkMode != kLinkRs485) return std::nullopt;
+  if (!inRange(baudIndex, kLineTable.size()) || !inRange(parityIndex, kParityTable.size()) ||
+      !inRange(stopBitsIndex, kStopBitsTable.size()))
+    return std::nullopt;
+  settings.baudRate = kLineTable[static_cast<std::size_t>(baudIndex)].baud;
+  settings.parity = kParityTable[static_cast<std::size_t>(parityIndex)];
+  settings.stopBits = kStopBitsTable[static_cast<std::size_t>(stopBitsIndex)];
+  return settings;
+}
+
+std::optional<PortTimeouts> timeoutsFor(std::int32_t linkMode, std::int32_t baudIndex) {
+  PortTimeouts t;
+  if (linkMode == kLinkUsb) {
+    // Return at once with what is queued, else wait about 2 ms for a byte:
+    // the exchange polls until the reply is complete or the deadline passes.
+    t.readInterval = PortTimeouts::kWaitForever;
+    t.readTotalMultiplier = PortTimeouts::kWaitForever;
+    t.readTotalConstant = 2;
+    return t;
+  }
+  if (linkMode != kLinkRs485 || !inRange(baudIndex, kLineTable.size())) return std::nullopt;
+  const LineRow& row = kLineTable[static_cast<std::size_t>(baudIndex)];
+  t.readInterval = row.perByteMs;
+  t.readTotalMultiplier = row.perByteMs;
+  t.writeTotalMultiplier = row.perByteMs;
+  t.readTotalConstant = row.constantMs;
+  t.writeTotalConstant = row.constantMs;
+  return t;
+}
+
+TSprintM::TSprintM(SerialPort& port, MillisecondClock& clock, EventPump& events)
+    : Port(port), Clock(clock), Events(events) {}
+
+TSprintM::~TSprintM() {
+  if (PortHandle != nullptr) closePort();
+}
+
+void TSprintM::closePort() {
+  Port.close();
+  PortHandle = nullptr;
+}
+
+// --- the port -----------------------------------------------------------------
+
+ResultCode TSprintM::OpenPort() {
+  const std::string name = portNameFromConnectionString(PortName);
+  bool opened = false;
+  try {
+    opened = Port.open(name);
+  } catch (const std::exception&) {
+    PortHandle = nullptr;
+    if (Notices != nullptr)
+      Notices->show("Ошибка", "Ошибка соединения с устройством", MessageIcon::Error);
+    return kFailure;
+  }
+  if (!opened) {
+    PortHandle = nullptr;
+    return kFailure;
+  }
+  PortHandle = &Port;
+
+  const auto settings = lineSettingsFor(LinkMode, BaudIndex, ParityIndex, StopBitsIndex);
+  const auto timeouts = timeoutsFor(LinkMode, BaudIndex);
+  if (!settings || !timeouts) {
+    closePort();
+    return kFailure;
+  }
+  Line = *settings;
+  if (!Port.applySettings(Line)) {
+    closePort();
+    return kFailure;
+  }
+  Timeouts = *timeouts;
+  if (!Port.applyTimeouts(Timeouts) || !Port.setQueueSizes(kDriverQueueBytes, kDriverQueueBytes) ||
+      !Port.purge(false) || !Port.clearErrors(Status)) {
+    closePort();
+    return kFailure;
+  }
+  return kSuccess;
+}
+
+ResultCode TSprintM::ExchangeUsb() {
+  if (OpenPort() != kSuccess) return kFailure;
+  Events.processEvents();
+  if (!Port.purge(true)) {
+    closePort();
+    if (Progress != nullptr) Progress->setPosition(0);
+    return kFailure;
+  }
+  Events.processEvents();
+
+  const std::span<const std::uint8_t> request(FrameArea.data() + kFrameAreaFrame,
+                                              kFrameWithCrcSize);
+  if (!writeDone(Port.write(request), kFrameWithCrcSize)) {
+    closePort();
+    return kFailure;
+  }
+
+  Frame39 received{};
+  std::size_t got = 0;
+  const std::uint64_t deadline = Clock.nowMs() + kExchangeDeadlineMs;
+  while (Clock.nowMs() <= deadline && got < received.size()) {
+    const IoResult r = Port.read(std::span<std::uint8_t>(received.data() + got, received.size() - got));
+    if (r.status == IoStatus::Error) {
+      closePort();
+      return kFailure;
+    }
+    got += std::min(r.count, received.size() - got);
+  }
+  // A reply that is complete only after the deadline still counts as late.
+  if (Clock.nowMs() >= deadline || got < received.size()) {
+    closePort();
+    return kFailure;
+  }
+
+  std::copy(received.begin(), received.end(), FrameArea.begin() + kFrameAreaFrame);
+  Port.purge(true);
+  closePort();
+  return kSuccess;
+}
+
+ResultCode TSprintM::ExchangeRs485() {
+  if (OpenPort() != kSuccess) return kFailure;
+  Events.processEvents();
+  if (!Port.purge(true)) {
+    closePort();
+    if (Progress != nullptr) Progress->setPosition(0);
+    return kFailure;
+  }
+  Events.processEvents();
+  Events.processEvents();
+
+  const std::span<const std::uint8_t, kFrameWithCrcSize> frameAndCrc(
+      FrameArea.data() + kFrameAreaFrame, kFrameWithCrcSize);
+  Envelope buffer = buildEnvelope(static_cast<std::uint8_t>(ModbusAddress & 0xFF), frameAndCrc);
+  if (!writeDone(Port.write(buffer), kEnvelopeSize)) {
+    closePort();
+    return kFailure;
+  }
+
+  // Missing bytes stay zero; the checks below reject an incomplete reply.
+  buffer.fill(0);
+  std::size_t got = 0;
+  const std::uint64_t deadline = Clock.nowMs() + kExchangeDeadlineMs;
+  while (Clock.nowMs() <= deadline && got < buffer.size()) {
+    const IoResult r = Port.read(std::span<std::uint8_t>(buffer.data() + got, buffer.size() - got));
+    if (r.status == IoStatus::Error) {
+      closePort();
+      return kFailure;
+    }
+    got += std::min(r.count, buffer.size() - got);
+  }
+
+  const bool withPassword = PasswordRequired == 1;
+  const std::span<const std::uint8_t, kFrameWithCrcSize> reply(buffer.data() + 2,
+                                                               kFrameWithCrcSize);
+  if (!envelopeCrcValid(buffer) || !replyChecksumValid(reply, withPassword, Password) ||
+      reply[frame::kCode] == frame::kStatusRefused) {
+    Port.purge(true);
+    closePort();
+    return kFailure;
+  }
+
+  const std::array<std::uint8_t, 4> prefix =
+      withPassword ? passwordPrefix(Password) : std::array<std::uint8_t, 4>{};
+  std::copy(prefix.begin(), prefix.end(), FrameArea.begin());
+  std::copy(reply.begin(), reply.end(), FrameArea.begin() + kFrameAreaFrame);
+  Port.purge(true);
+  closePort();
+  return kSuccess;
+}
+
+ResultCode TSprintM::Exchange() {
+  auto once = [this] { return LinkMode == kLinkRs485 ? ExchangeRs485() : ExchangeUsb(); };
+  if (once() == kSuccess) return kSuccess;
+  // FrameArea still holds the request: the second attempt sends the same bytes.
+  return once();
+}
+
+// --- frame helpers --------------------------------------------------------------
+
+void TSprintM::setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2,
+                        std::uint8_t param3, std::uint8_t code) {
+  std::uint8_t* f = frameBytes();
+  f[frame::kNode] = node;
+  f[frame::kParam1] = param1;
+  f[frame::kParam2] = param2;
+  f[frame::kParam3] = param3;
+  f[frame::kCode] = code;
+}
+
+// Param2 and Param3 keep what the previous exchange left, as the device
+// expects of its transfer commands.
+void TSprintM::setFrameHeader(std::uint8_t node, std::uint8_t param1, std::uint8_t code) {
+  std::uint8_t* f = frameBytes();
+  f[frame::kNode] = node;
+  f[frame::kParam1] = param1;
+  f[frame::kCode] = code;
+}
+
+void TSprintM::setData(std::span<const std::uint8_t> bytes) {
+  const std::size_t n = std::min(bytes.size(), kFrameDataSize);
+  std::copy_n(bytes.begin(), n, frameBytes() + frame::kData);
+}
+
+void TSprintM::zeroData() { std::fill_n(frameBytes() + frame::kData, kFrameDataSize, 0); }
+
+std::span<const std::uint8_t> TSprintM::replyData() const {
+  return {FrameArea.data() + kFrameAreaFrame + frame::kData, kFrameDataSize};
+}
+
+bool TSprintM::replyRefused() const {
+  return FrameArea[kFrameAreaFrame + frame::kCode] == frame::kStatusRefused;
+}
+
+ResultCode TSprintM::sendFrame(bool connectionTest) {
+  sealRequest(FrameArea, PasswordRequired == 1, Password, connectionTest);
+  Events.processEvents();
+  const ResultCode result = Exchange();
+  Events.processEvents();
+  return result;
+}
+
+ResultCode TSprintM::sendChecked() {
+  if (sendFrame() != kSuccess || replyRefused()) return kFailure;
+  return kSuccess;
+}
+
+bool TSprintM::acquire() {
+  if (Busy != 0) return false;
+  Busy = 1;
+  return true;
+}
+
+void TSprintM::release(bool resetProgress) {
+  Busy = 0;
+  if (resetProgress && Progress != nullptr) Progress->setPosition(0);
+}
+
+void TSprintM::progressStart(int maximum) {
+  if (Progress == nullptr) return;
+  Progress->setMaximum(maximum);
+  Progress->setPosition(0);
+}
+
+void TSprintM::progressStep() {
+  if (Progress != nullptr) Progress->setPosition(Progress->position() + 1);
+}
+
+ResultCode TSprintM::readSingle(std::uint8_t param3, FrameData& destination) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0xFF, 0x00, 0x00, param3, 0xE0);
+  const ResultCode result = sendChecked();
+  if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
+  release(false);
+  return result;
+}
+
+// --- images -----------------------------------------------------------------------
+
+ResultCode TSprintM::ReadConfigImage() {
+  if (Connected == 0 || Image.size() < kConfigImageBytes || !acquire()) return kFailure;
+  constexpr std::uint32_t frames = kConfigImageBytes / kFrameDataSize;
+  progressStart(static_cast<int>(frames) - 1);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::uint32_t address = i * kFrameDataSize;
+    setFrameHeader(0xFF, lo(address), 0x20);
+    frameBytes()[frame::kParam2] = mid(address);
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::WriteConfigImage(std::uint16_t length) {
+  if (Connected == 0) return kFailure;
+  // One piece more than the whole pieces in length: the last may be partial.
+  const std::size_t pieces = length / kFrameDataSize + 1;
+  constexpr std::size_t kMaxPieces = 1024;
+  // Every piece that will be sent must lie inside the caller's image.
+  if (pieces < kMaxPieces && Image.size() < pieces * kFrameDataSize) return kFailure;
+  if (!acquire()) return kFailure;
+
+  setFrameHeader(0x7F, 0x01, 0xC0);
+  if (sendChecked() != kSuccess || pieces >= kMaxPieces) {
+    release(true);
+    return kFailure;
+  }
+  progressStart(static_cast<int>(pieces) - 1);
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const auto address = static_cast<std::uint32_t>(i * kFrameDataSize);
+    setFrameHeader(0x7F, lo(address), 0x20);
+    frameBytes()[frame::kParam2] = mid(address);
+    setData(Image.subspan(address, kFrameDataSize));
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::ReadLogicImage() {
+  if (Connected == 0 || Image.size() < kLogicImageBytes || !acquire()) return kFailure;
+  constexpr std::uint32_t frames = kLogicImageBytes / kFrameDataSize;
+  progressStart(static_cast<int>(frames));
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::uint32_t address = i * kFrameDataSize;
+    setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::WriteLogicImage(std::uint32_t length) {
+  if (Connected == 0) return kFailure;
+  // Counted in full width: a 16-bit count would wrap for huge lengths and
+  // send almost nothing while reporting success.
+  const std::uint64_t pieces = static_cast<std::uint64_t>(length) / kFrameDataSize + 1;
+  constexpr std::uint64_t kMaxPieces = 4096;
+  if (pieces < kMaxPieces && Image.size() < pieces * kFrameDataSize) return kFailure;
+  if (!acquire()) return kFailure;
+
+  setFrameHeader(0x7F, 0x02, 0xC0);
+  if (sendChecked() != kSuccess || pieces >= kMaxPieces) {
+    release(true);
+    return kFailure;
+  }
+  progressStart(static_cast<int>(pieces) - 1);
+  for (std::uint64_t i = 0; i < pieces; ++i) {
+    const auto address = static_cast<std::uint32_t>(i * kFrameDataSize);
+    setFrame(0x7F, lo(address), mid(address), hi(address), 0x60);
+    setData(Image.subspan(address, kFrameDataSize));
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+  }
+  setFrameHeader(0x7F, 0x03, 0xC0);
+  std::fill_n(frameBytes() + frame::kData, 3, 0);
+  const ResultCode result = sendChecked();
+  release(true);
+  return result;
+}
+
+ResultCode TSprintM::ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> destination,
+                                   std::uint8_t count) {
+  if (Connected == 0 || destination.size() < count || !acquire()) return kFailure;
+  const std::size_t full = count / kFrameDataSize;
+  const std::size_t rest = count % kFrameDataSize;
+  progressStart(static_cast<int>(full + (rest > 0 ? 1 : 0)));
+  for (std::size_t k = 0; k <= full; ++k) {
+    const std::size_t length = k < full ? kFrameDataSize : rest;
+    if (length == 0) break;
+    const std::size_t offset = k * kFrameDataSize;
+    setFrame(0xFF, static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(length), table,
+             static_cast<std::uint8_t>(0xC0 + length));
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), length, destination.begin() + static_cast<std::ptrdiff_t>(offset));
+  }
+  release(true);
+  return kSuccess;
+}
+
+// --- single frames ----------------------------------------------------------------
+
+ResultCode TSprintM::ReadUnitSetting(std::uint8_t number, FrameData& destination) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0xFF, number, 0x00, 0x04, 0xE0);
+  const ResultCode result = sendChecked();
+  if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::WriteUnitSetting(std::uint8_t number, const FrameData& source) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0x7F, 0x07, 0x00, number, 0xE0);
+  setData(source);
+  const ResultCode result = sendChecked();
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::ReadNodeObject(std::uint8_t address, std::uint16_t index,
+                                    std::uint8_t subindex, std::uint8_t count,
+                                    FrameData& destination) {
+  if (address == 0 || Connected == 0 || !acquire()) return kFailure;
+  setFrame(static_cast<std::uint8_t>(address + 0x80), lo(index), mid(index), subindex, count);
+  // The module's answer is handed over whatever its status says; the caller
+  // decides what a refusal means for it.
+  const ResultCode result = sendFrame();
+  if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::WriteNodeObject(std::uint8_t address, std::uint16_t index,
+                                     std::uint8_t subindex, std::uint8_t count,
+                                     const FrameData& source) {
+  if (address == 0 || Connected == 0 || !acquire()) return kFailure;
+  setFrame(address, lo(index), mid(index), subindex, count);
+  setData(source);
+  const ResultCode result = sendChecked();
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::ReadClock(FrameData& destination) { return readSingle(0x05, destination); }
+
+ResultCode TSprintM::WriteClock(const FrameData& source) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0x7F, 0x08, 0x00, 0x00, 0xE0);
+  setData(source);
+  const ResultCode result = sendChecked();
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::ReadEventJournalDates(FrameData& destination) {
+  return readSingle(0x06, destination);
+}
+
+ResultCode TSprintM::ReadEventJournalCounts(FrameData& destination) {
+  return readSingle(0x07, destination);
+}
+
+ResultCode TSprintM::ReadFaultJournalDates(FrameData& destination) {
+  return readSingle(0x08, destination);
+}
+
+ResultCode TSprintM::ReadFaultJournalCounts(FrameData& destination) {
+  return readSingle(0x09, destination);
+}
+
+ResultCode TSprintM::ReadPanelState(FrameData& destination) {
+  return readSingle(0x0A, destination);
+}
+
+ResultCode TSprintM::ReadEventRecords(std::span<std::uint8_t> destination) {
+  constexpr std::size_t total = kEventRecordCount * kEventRecordBytes;
+  if (Connected == 0 || destination.size() < total || !acquire()) return kFailure;
+  progressStart(static_cast<int>(kEventRecordCount));
+  for (std::size_t i = 0; i < kEventRecordCount; ++i) {
+    setFrame(0x7F, 0x06, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
+             0xC0);
+    zeroData();
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kEventRecordBytes,
+                destination.begin() + static_cast<std::ptrdiff_t>(i * kEventRecordBytes));
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::ReadFaultRecords(std::span<std::uint8_t> destination) {
+  constexpr std::size_t total = kFaultRecordCount * kFaultRecordBytes;
+  if (Connected == 0 || destination.size() < total || !acquire()) return kFailure;
+  progressStart(static_cast<int>(kFaultRecordCount));
+  for (std::size_t i = 0; i < kFaultRecordCount; ++i) {
+    setFrame(0x7F, 0x09, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
+             0xC0);
+    zeroData();
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kFaultRecordBytes,
+                destination.begin() + static_cast<std::ptrdiff_t>(i * kFaultRecordBytes));
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::ReadPasswordRequired(std::uint8_t& destination) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0xFF, 0x00, 0x00, 0x0B, 0xE0);
+  const ResultCode result = sendFrame(/*connectionTest=*/true);
+  if (result == kSuccess) destination = replyData()[0];
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::ResetIndication() {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrame(0x7F, 0x05, 0x00, 0x00, 0xE0);
+  zeroData();
+  const ResultCode result = sendFrame();
+  release(false);
+  return result;
+}
+
+ResultCode TSprintM::WriteDesignFileSize(std::uint32_t value) {
+  if (Connected == 0 || !acquire()) return kFailure;
+  setFrameHeader(0x7F, 0x01, 0xC0);
+  if (sendChecked() != kSuccess) {
+    release(true);
+    return kFailure;
+  }
+  setFrame(0x7F, 0x00, 0x00, 0x03, 0x84);
+  zeroData();
+  std::uint8_t* data = frameBytes() + frame::kData;
+  data[0] = lo(value);
+  data[1] = mid(value);
+  data[2] = hi(value);
+  const ResultCode result = sendChecked();
+  release(true);
+  return result;
+}
+
+std::uint32_t TSprintM::ReadDesignFileSize() {
+  if (Connected == 0 || !acquire()) return 0;
+  setFrame(0xFF, 0x00, 0x00, 0x03, 0x84);
+  std::uint32_t value = 0;
+  if (sendChecked() == kSuccess) {
+    const auto data = replyData();
+    value = static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+            (static_cast<std::uint32_t>(data[2]) << 16);
+  }
+  release(true);
+  return value;
+}
+
+}  // namespace vesk
