@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/connection_controller.h"
+
+namespace vesk {
+namespace {
+
+// A link whose panel polls answer from a script.
+class ScriptedLink : public ConnectionLink {
+ public:
+  bool connected() const override { return isConnected; }
+  bool busy() const override { return isBusy; }
+  void dropConnection() override {
+    isConnected = false;
+    ++drops;
+  }
+  ResultCode readPanelState(FrameData& d) override {
+    ++requests;
+    const auto reply = replies.empty() ? FrameData{} : replies.front();
+    const bool ok = results.empty() ? true : results.front();
+    if (!replies.empty()) replies.pop_front();
+    if (!results.empty()) results.pop_front();
+    if (ok) d = reply;
+    return ok ? kSuccess : kFailure;
+  }
+  ResultCode resetIndication() override {
+    ++requests;
+    ++resets;
+    return kFailure;  // not examined
+  }
+  bool isConnected = false;
+  bool isBusy = false;
+  int requests = 0;
+  int drops = 0;
+  int resets = 0;
+  std::deque<bool> results;
+  std::deque<FrameData> replies;
+};
+
+struct Fixture {
+  ScriptedLink link;
+  RecordingMessages messages;
+  ConnectionController controller{&link, messages};
+  ConnectionDialog connects = [this] { link.isConnected = true; };
+  ConnectionDialog cancels = [] {};
+};
+
+using W = IndicatorColour;
+
+TEST(ConnectionController, ButtonConnectsAndDisconnectsWithoutARequest) {
+  Fixture f;
+  f.controller.connectionButton(f.cancels);
+  EXPECT_FALSE(f.controller.view().watchdogOn);
+  EXPECT_EQ(f.controller.view().connection, W::White);
+  f.controller.connectionButton(f.connects);
+  EXPECT_TRUE(f.controller.view().buttonPressed);
+  EXPECT_TRUE(f.controller.view().watchdogOn);
+  EXPECT_EQ(f.controller.view().connection, W::Green);
+  f.controller.connectionButton(f.connects);  // connected: no dialog, no request
+  EXPECT_FALSE(f.link.isConnected);
+  EXPECT_EQ(f.link.requests, 0);
+  EXPECT_FALSE(f.controller.view().buttonPressed);
+  EXPECT_FALSE(f.controller.view().watchdogOn);
+  EXPECT_TRUE(f.messages.entries.empty());
+}
+
+TEST(ConnectionController, FourthFailureSinceButtonDisconnectsEvenAfterSuccesses) {
+  Fixture f;
+  f.controller.connectionButton(f.connects);
+  f.link.results = {false, true, false, true, false};
+  for (int i = 0; i < 5; ++i) f.controller.watchdogTick();
+  EXPECT_TRUE(f.link.isConnected);  // three failures leave the connection up
+  EXPECT_EQ(f.controller.failureCount(), 3u);
+  EXPECT_EQ(f.controller.view().panel, (std::array<W, 4>{W::White, W::White, W::White, W::White}));
+  EXPECT_TRUE(f.messages.entries.empty());
+
+  f.link.results = {false};
+  f.controller.watchdogTick();
+  EXPECT_FALSE(f.link.isConnected);
+  EXPECT_EQ(f.controller.failureCount(), 0u);
+  EXPECT_FALSE(f.controller.view().watchdogOn);
+  EXPECT_FALSE(f.controller.view().buttonPressed);
+  EXPECT_EQ(f.controller.view().connection, W::White);
+  ASSERT_EQ(f.messages.entries.size(), 1u);
+  EXPECT_EQ(f.messages.entries[0].title, "Ошибка");
+  EXPECT_EQ(f.messages.entries[0].text, kConnectionLostText);
+}
+
+TEST(ConnectionController, OnlyTheButtonClearsTheFailureCount) {
+  Fixture f;
+  f.controller.connectionButton(f.connects);
+  f.link.results = {false, false};
+  f.controller.watchdogTick();
+  f.controller.watchdogTick();
+  f.link.isConnected = false;  // e.g. the link lost its connection elsewhere
+  EXPECT_TRUE(f.controller.connectOnDemand(f.connects));
+  EXPECT_EQ(f.controller.failureCount(), 2u);
+  EXPECT_TRUE(f.controller.view().watchdogOn);
+  f.controller.connectionButton(f.connects);  // disconnect
+  f.controller.connectionButton(f.connects);  // connect again
+  EXPECT_EQ(f.controller.failureCount(), 0u);
+
+  Fixture g;
+  EXPECT_FALSE(g.controller.connectOnDemand(g.cancels));
+  EXPECT_FALSE(g.controller.view().watchdogOn);
+  EXPECT_TRUE(g.messages.entries.empty());
+}
+
+TEST(ConnectionController, PanelColoursAndBusyLink) {
+  Fixture f;
+  f.controller.connectionButton(f.connects);
+  f.link.replies = {FrameData{1, 1, 1, 1}, FrameData{2, 0, 2, 0}};
+  f.controller.watchdogTick();
+  EXPECT_EQ(f.controller.view().panel, (std::array<W, 4>{W::Red, W::Red, W::Green, W::Green}));
+  f.controller.watchdogTick();  // only the value 1 lights a lamp
+  EXPECT_EQ(f.controller.view().panel, (std::array<W, 4>{W::White, W::White, W::White, W::White}));
+
+  f.link.replies = {FrameData{1, 1, 1, 1}};
+  f.controller.watchdogTick();
+  const int before = f.link.requests;
+  f.link.isBusy = true;
+  f.controller.watchdogTick();
+  EXPECT_EQ(f.link.requests, before);
+  EXPECT_EQ(f.controller.view().panel, (std::array<W, 4>{W::White, W::White, W::White, W::White}));
+
+  RecordingMessages messages;
+  ConnectionController noLink(nullptr, messages);
+  noLink.watchdogTick();
+  EXPECT_EQ(noLink.view().panel[0], W::White);
+}
+
+TEST(ConnectionController, FrontPanelResetPausesTheWatchdog) {
+  Fixture f;
+  int slept = 0;
+  bool watchdogDuringPause = true;
+  const Sleep sleep = [&](int ms) {
+    slept = ms;
+    watchdogDuringPause = f.controller.view().watchdogOn;
+  };
+  f.controller.frontPanelReset(sleep);  // not connected: nothing
+  EXPECT_EQ(f.link.resets, 0);
+  EXPECT_EQ(slept, 0);
+  f.controller.connectionButton(f.connects);
+  f.controller.frontPanelReset(sleep);
+  EXPECT_EQ(f.link.resets, 1);
+  EXPECT_EQ(slept, 9000);
+  EXPECT_FALSE(watchdogDuringPause);
+  EXPECT_TRUE(f.controller.view().watchdogOn);
+}
+
+}  // namespace
+}  // namespace vesk
