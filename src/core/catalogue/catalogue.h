@@ -109,9 +109,38 @@ class Catalogue {
   enum class State { Ready, Missing, Unreadable, NoElement };
   State load();
 
+  friend class CatalogueMessageScope;
+
   std::filesystem::path file_;
-  Messages& messages_;
+  Messages* messages_;
   std::unique_ptr<Loaded> loaded_;
+};
+
+// While it lives, each distinct message of the catalogue is shown once: a
+// load that looks up 125 blocks with the file missing says so once, not 125
+// times. Results of the lookups are unchanged.
+class CatalogueMessageScope {
+ public:
+  explicit CatalogueMessageScope(Catalogue& catalogue);
+  ~CatalogueMessageScope();
+  CatalogueMessageScope(const CatalogueMessageScope&) = delete;
+  CatalogueMessageScope& operator=(const CatalogueMessageScope&) = delete;
+
+ private:
+  class Once : public Messages {
+   public:
+    explicit Once(Messages& target) : target_(target) {}
+    MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
+                       MessageButtons buttons) override;
+
+   private:
+    Messages& target_;
+    std::vector<std::string> shown_;
+  };
+
+  Catalogue& catalogue_;
+  Messages* previous_;
+  Once once_;
 };
 
 // The catalogue the programs use: "zelvo_devs.xml" in the executable's

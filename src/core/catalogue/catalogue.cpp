@@ -1,0 +1,210 @@
+#include "catalogue/catalogue.h"
+
+#include <charconv>
+#include <pugixml.hpp>
+#include <system_error>
+#include <unordered_map>
+
+namespace vesk {
+namespace {
+
+// A decimal integer as the file's numeric attributes hold it: optional
+// surrounding blanks and sign, digits, nothing else, within 32 bits.
+bool parseDecimal(std::string_view text, std::int32_t& value) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::int32_t decimalOrZero(std::string_view text) {
+  std::int32_t value = 0;
+  return parseDecimal(text, value) ? value : 0;
+}
+
+std::vector<CatalogueParameter> parametersOf(const pugi::xml_node& parent) {
+  std::vector<CatalogueParameter> list;
+  for (pugi::xml_node p = parent.child("Parameter"); p; p = p.next_sibling("Parameter")) {
+    list.push_back({p.attribute("acc_type").value(), p.attribute("rw_def").value(),
+                    p.attribute("num").value(), p.attribute("name_ru").value(),
+                    p.attribute("type").value(), p.attribute("min_val").value(),
+                    p.attribute("max_val").value(), p.attribute("decription").value(),
+                    p.attribute("Index").value(), p.attribute("SubIndex").value()});
+  }
+  return list;
+}
+
+}  // namespace
+
+// The parsed file with indexes that keep the first element of each code, so
+// a lookup costs one hash probe instead of a walk over the document.
+struct Catalogue::Loaded {
+  std::filesystem::file_time_type modified{};
+  std::uintmax_t size = 0;
+  State state = State::Ready;
+  pugi::xml_document document;
+  std::unordered_map<std::int32_t, pugi::xml_node> devices;
+  std::unordered_map<std::string, pugi::xml_node> errors;
+};
+
+Catalogue::Catalogue(std::filesystem::path file, Messages& messages)
+    : file_(std::move(file)), messages_(&messages) {}
+
+Catalogue::~Catalogue() = default;
+
+Catalogue::State Catalogue::load() {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file_, ec);
+  if (ec || !std::filesystem::is_regular_file(status)) {
+    loaded_.reset();
+    return State::Missing;
+  }
+  const auto modified = std::filesystem::last_write_time(file_, ec);
+  const auto size = ec ? 0 : std::filesystem::file_size(file_, ec);
+  if (ec) {
+    loaded_.reset();
+    return State::Missing;
+  }
+  if (loaded_ && loaded_->modified == modified && loaded_->size == size) return loaded_->state;
+
+  auto fresh = std::make_unique<Loaded>();
+  fresh->modified = modified;
+  fresh->size = size;
+  const pugi::xml_parse_result parsed = fresh->document.load_file(file_.c_str());
+  if (parsed.status == pugi::status_no_document_element) {
+    fresh->state = State::NoElement;
+  } else if (parsed.status == pugi::status_file_not_found ||
+             parsed.status == pugi::status_io_error) {
+    // Gone or unreadable between the check and the read: report it as
+    // missing and do not keep the result.
+    loaded_.reset();
+    return State::Missing;
+  } else if (!parsed) {
+    fresh->state = State::Unreadable;
+  } else {
+    const pugi::xml_node root = fresh->document.document_element();
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
+      if (child.type() != pugi::node_element) continue;
+      const std::string_view name = child.name();
+      if (name == "device") {
+        std::int32_t code = 0;
+        // A `device` whose code is not a number is no module type.
+        if (parseDecimal(child.attribute("code").value(), code)) fresh->devices.try_emplace(code, child);
+      } else if (name == "errors") {
+        for (pugi::xml_node e = child.first_child(); e; e = e.next_sibling()) {
+          if (e.type() != pugi::node_element) continue;
+          const pugi::xml_attribute ecode = e.attribute("Ecode");
+          if (ecode) fresh->errors.try_emplace(ecode.value(), e);
+        }
+      }
+    }
+  }
+  if (fresh->state != State::Ready) fresh->document.reset();
+  loaded_ = std::move(fresh);
+  return loaded_->state;
+}
+
+int Catalogue::FindDevice(int typeCode, sDDFdevice& record) {
+  switch (load()) {
+    case State::Missing:
+      messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
+      return 0;
+    case State::Unreadable:
+    case State::NoElement:
+      messages_->show(kCatalogueMessageTitle, kCatalogueUnreadableText, MessageIcon::Error);
+      return 0;
+    case State::Ready:
+      break;
+  }
+  const auto it = loaded_->devices.find(typeCode);
+  if (it == loaded_->devices.end()) return 0;
+  const pugi::xml_node d = it->second;
+  record.InCount = decimalOrZero(d.attribute("InCount").value());
+  record.OutCount = decimalOrZero(d.attribute("OutCount").value());
+  record.NIDsUsed = decimalOrZero(d.attribute("NIDsUsed").value());
+  record.name_ru = d.attribute("name_ru").value();
+  record.name_eng = d.attribute("name_eng").value();
+  return 1;
+}
+
+int Catalogue::FindError(std::string_view code, sDDFError& record) {
+  switch (load()) {
+    case State::Missing:
+    case State::NoElement:
+      messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
+      return 0;
+    case State::Unreadable:
+      messages_->show(kCatalogueMessageTitle, kCatalogueUnreadableText, MessageIcon::Error);
+      return 0;
+    case State::Ready:
+      break;
+  }
+  const auto it = loaded_->errors.find(std::string(code));
+  if (it == loaded_->errors.end()) return 0;
+  const pugi::xml_node e = it->second;
+  record.num = decimalOrZero(e.attribute("num").value());
+  record.type = e.attribute("type").value();
+  record.Description_short_ru = e.attribute("Description_short_ru").value();
+  record.Description_short_eng = e.attribute("Description_short_eng").value();
+  record.Description_full_ru = e.attribute("Description_full_ru").value();
+  record.Description_full_eng = e.attribute("Description_full_eng").value();
+  return 1;
+}
+
+std::vector<CatalogueParameter> Catalogue::ListDeviceParameters(int typeCode) {
+  if (load() != State::Ready) {
+    messages_->show(kCatalogueMessageTitle, kCatalogueUnreadableText, MessageIcon::Error);
+    return {};
+  }
+  const auto it = loaded_->devices.find(typeCode);
+  if (it == loaded_->devices.end()) return {};
+  return parametersOf(it->second);
+}
+
+std::vector<CatalogueParameter> Catalogue::ListSignalParameters(int typeCode, bool output,
+                                                               int entry) {
+  if (load() != State::Ready) {
+    messages_->show(kCatalogueMessageTitle, kCatalogueUnreadableText, MessageIcon::Error);
+    return {};
+  }
+  const auto it = loaded_->devices.find(typeCode);
+  if (it == loaded_->devices.end()) return {};
+  const char* const name = output ? "output" : "input";
+  for (pugi::xml_node s = it->second.child(name); s; s = s.next_sibling(name)) {
+    if (static_cast<std::int64_t>(decimalOrZero(s.attribute("number").value())) ==
+        static_cast<std::int64_t>(entry) + 1)
+      return parametersOf(s);
+  }
+  return {};
+}
+
+CatalogueMessageScope::CatalogueMessageScope(Catalogue& catalogue)
+    : catalogue_(catalogue), previous_(catalogue.messages_), once_(*catalogue.messages_) {
+  catalogue_.messages_ = &once_;
+}
+
+CatalogueMessageScope::~CatalogueMessageScope() { catalogue_.messages_ = previous_; }
+
+MessageAnswer CatalogueMessageScope::Once::show(std::string_view title, std::string_view text,
+                                                MessageIcon icon, MessageButtons buttons) {
+  std::string key = std::string(title) + '\n' + std::string(text);
+  for (const std::string& seen : shown_)
+    if (seen == key) return MessageAnswer::Ok;
+  shown_.push_back(std::move(key));
+  return target_.show(title, text, icon, buttons);
+}
+
+std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir) {
+  const std::filesystem::path beside = executableDir / kCatalogueFileName;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(beside, ec)) return beside;
+#ifdef VESK_SOURCE_DATA_DIR
+  const std::filesystem::path source = std::filesystem::path(VESK_SOURCE_DATA_DIR) / kCatalogueFileName;
+  if (std::filesystem::is_regular_file(source, ec)) return source;
+#endif
+  return beside;
+}
+
+}  // namespace vesk
