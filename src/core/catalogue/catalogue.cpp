@@ -170,7 +170,9 @@ std::vector<CatalogueParameter> Catalogue::ListSignalParameters(int typeCode, bo
     return {};
   }
   const auto it = loaded_->devices.find(typeCode);
-  if (it == loaded_->devices.end()) return {};
+  // Entries are 0-based: a `number` that is not a number reads as 0 and so
+  // must never match.
+  if (it == loaded_->devices.end() || entry < 0) return {};
   const char* const name = output ? "output" : "input";
   for (pugi::xml_node s = it->second.child(name); s; s = s.next_sibling(name)) {
     if (static_cast<std::int64_t>(decimalOrZero(s.attribute("number").value())) ==

@@ -184,12 +184,14 @@ bool readFailed(Messages& messages) {
 
 }  // namespace
 
+void DecodeDeviceModel(DeviceModel& model, Catalogue& catalogue) {
+  CatalogueMessageScope once(catalogue);
+  decodeImages(model, catalogue);
+}
+
 bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages) {
   model.resetNodeTables();
-  {
-    CatalogueMessageScope once(catalogue);
-    decodeImages(model, catalogue);
-  }
+  DecodeDeviceModel(model, catalogue);
   BuildDeviceTree(model, messages);
   return true;
 }
@@ -226,10 +228,7 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
   if (model.logicLength == 0 || model.logicLength > kLogicImageSize)
     messages.show("Предупреждение", kLogicNotLoadedText, MessageIcon::Information);
 
-  {
-    CatalogueMessageScope once(catalogue);
-    decodeImages(model, catalogue);
-  }
+  DecodeDeviceModel(model, catalogue);
   BuildDeviceTree(model, messages);
   return true;
 }

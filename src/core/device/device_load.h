@@ -14,6 +14,12 @@ inline constexpr const char* kDeviceReadErrorText = "Ошибка при чте�
 inline constexpr const char* kLogicNotLoadedText = "Данные логики работы устройства не были загружены";
 inline constexpr const char* kNoDataText = "Нет данных";
 
+// The decoding step of both loads: rebuilds the block records and group
+// flags from the configuration image and the node tables as they stand
+// (address 127's link state is set to connected), without building the tree.
+// Catalogue messages are shown once per call.
+void DecodeDeviceModel(DeviceModel& model, Catalogue& catalogue);
+
 // From the images in memory (after an import, a project or journal file open,
 // the start-up automation): resets the node tables, decodes the configuration
 // image and rebuilds the tree. Any image, whatever its bytes, loads without
