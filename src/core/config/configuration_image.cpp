@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::size_t kImageBlockEntries = 126;  // the image covers addresses 1..126
 
+// Records loaded from a device keep the virtual bit in the type code; the
+// traits are those of the type itself, so that such a configuration is
+// written back with the same descriptors and records.
+const ModuleTypeTraits& traitsOf(std::uint8_t typeCode) { return moduleTypeTraits(typeCode & 0x7F); }
+
 // An integer cell as the editor's grids hold it: optional blanks and sign
 // around decimal digits. Anything else stops the rebuild.
 long integerCell(const std::string& cell) {
@@ -83,7 +88,7 @@ std::size_t rebuildBlockTable(const WorkingTables& tables, BlockTable& blocks) {
     block.orderPosition = static_cast<std::uint8_t>(integerCell(at.cell(r, 4)));
     block.entryKind = static_cast<std::uint8_t>(EntryKind::Module);
     block.isVirtual = at.cell(r, 5) == "Да" ? 1 : 0;
-    nameArea += moduleTypeTraits(block.typeCode).descriptorSize;
+    nameArea += traitsOf(block.typeCode).descriptorSize;
 
     const TextTable& order = tables.moduleOrderTable;
     for (std::size_t n = 1; n < order.rowCount(); ++n)
@@ -132,12 +137,12 @@ bool written(const BlockRecord& block) {
 }
 
 bool inputWritten(const BlockRecord& block, std::size_t k) {
-  const ModuleTypeTraits& t = moduleTypeTraits(block.typeCode);
+  const ModuleTypeTraits& t = traitsOf(block.typeCode);
   return block.inputs[k].entryKind != 0 || k < static_cast<std::size_t>(t.inputSlotsA) + t.inputSlotsB;
 }
 
 bool outputWritten(const BlockRecord& block, std::size_t k) {
-  return block.outputs[k].entryKind != 0 || k < moduleTypeTraits(block.typeCode).outputSlots;
+  return block.outputs[k].entryKind != 0 || k < traitsOf(block.typeCode).outputSlots;
 }
 
 // Writes into a scratch image, refusing anything that would not fit.
@@ -203,10 +208,10 @@ bool writeImage(const BlockTable& blocks, std::size_t reservedNameArea, Configur
     ++count;
     // Only addresses 1..126 have directory words; a span running past them
     // would land on the block count and the first descriptors.
-    const std::size_t span = moduleTypeTraits(block.typeCode).addressSpan;
+    const std::size_t span = traitsOf(block.typeCode).addressSpan;
     for (std::size_t k = 0; k < span && j + 1 + k <= kDirectoryAddresses; ++k)
       w.word(2 * (j + 1 + k), descPos);
-    w.byte(descPos++, static_cast<std::uint8_t>(block.typeCode + (block.isVirtual ? 0x80 : 0)));
+    w.byte(descPos++, static_cast<std::uint8_t>(block.typeCode | (block.isVirtual ? 0x80 : 0)));
     w.byte(descPos++, block.address);
     w.word(descPos, namePos);
     descPos += 2;
@@ -262,7 +267,7 @@ bool buildImage(const BlockTable& blocks, ConfigurationImage& image, std::uint16
   // Every entry reserves its type's room, also those that are not written.
   std::size_t nameArea = kDescriptorAreaStart;
   for (std::size_t j = 0; j < kImageBlockEntries; ++j)
-    nameArea += moduleTypeTraits(blocks[j].typeCode).descriptorSize;
+    nameArea += traitsOf(blocks[j].typeCode).descriptorSize;
   return writeImage(blocks, nameArea, image, imageLength, importSucceeded, messages);
 }
 
