@@ -1,0 +1,49 @@
+#pragma once
+// The main window's "Импорт конфигурации" and "Редактирование конфигурации"
+// as plain operations: the configuration editor is created for one
+// command, handed its links, run, reviewed (the window shows it; the
+// command-line tool accepts at once) and its result adopted.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "common/messages.h"
+#include "config/configuration_editor.h"
+#include "device/device_model.h"
+
+namespace vesk {
+
+// What the main window keeps besides the device model.
+struct ConfigurationOwner {
+  DeviceModel* model = nullptr;
+  ProjectInfo* projectInfo = nullptr;
+  LogicTable* logicTable = nullptr;
+  std::vector<std::string>* logicListing = nullptr;
+};
+
+// Shows the editor and returns true when it was closed with OK. The OK
+// handler must have run accept() successfully before returning true.
+using EditorReview = std::function<bool(ConfigurationEditor& editor)>;
+
+// Review that presses OK at once (command line, start-up automation).
+EditorReview acceptAtOnce(Messages& messages);
+
+// "Импорт конфигурации" of `file`. Returns true when the editor was closed
+// with OK and the model adopted the configuration. A failed import changes
+// nothing. A cancelled editor puts back the images, lengths, LogicPresent
+// and listing the model held before, so a later write never sends a design
+// the user turned down.
+bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
+                         const std::filesystem::path& file, Messages& messages,
+                         const EditorReview& review);
+
+// "Редактирование конфигурации": the editor works on the model's own block
+// records. On OK the tree is rebuilt. Either way the configuration image is
+// the one built from the records and the logic image is what the editor
+// compiled (empty when it compiled nothing).
+bool editConfiguration(const ConfigurationOwner& owner, Messages& messages,
+                       const EditorReview& review);
+
+}  // namespace vesk
