@@ -1,0 +1,81 @@
+#pragma once
+// "Записать конфигурацию": each light-sensor module gets its input settings
+// over CAN, then the configuration image and the logic image go into the
+// control unit. Also the hidden tool-bar command that exchanges the size of
+// the design environment's project file with the device.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/messages.h"
+#include "config/configuration_model.h"
+#include "device/device_model.h"
+#include "device/parameter_device.h"
+#include "link/link.h"
+
+namespace vesk {
+
+inline constexpr const char* kWriteQuestionText = "Записать данные конфигурации в устройство?";
+inline constexpr const char* kWriteQuestionTitle = "Подтверждение начала загрузки";
+inline constexpr const char* kResultTitle = "Конфигуратор ВЕСК";
+inline constexpr const char* kConfigWriteErrorText = "Ошибка записи файла конфигурации";
+inline constexpr const char* kLogicWriteErrorText = "Ошибка записи файла логики";
+inline constexpr const char* kWriteDoneText = "Запись завершена";
+inline constexpr const char* kStatusConfiguration = "Конфигурация";
+inline constexpr const char* kStatusLogic = "Логика";
+
+// One module object write.
+struct NodeObjectWrite {
+  std::uint8_t address = 0;
+  std::uint16_t index = 0;
+  std::uint8_t subindex = 0;
+  std::uint8_t count = 0;
+  FrameData data{};
+};
+
+// The settings of every light-sensor module (type byte 64..67), from
+// address 127 down to 1: 0x1018/2 with 32 + (type - 64), 1, 1, 1, then
+// 0x2012 subindex 1, 2, 3, 4, 9, 10, 11, 12 for inputs 0..7 with 1 when the
+// configuration does not use the input (order position 0), else 0.
+std::vector<NodeObjectWrite> lightSensorSettings(const BlockTable& blocks);
+
+// Sends them; failures are not reported (a module that is absent simply
+// keeps its settings).
+void SendLightSensorSettings(ParameterDevice& device, const BlockTable& blocks);
+
+enum class WriteOutcome {
+  NoConfiguration,  // configuration length 0: nothing done, nothing shown
+  NotConnected,     // the connection was not made
+  Cancelled,        // the question was not answered with OK
+  ConfigurationFailed,
+  LogicFailed,
+  Written,
+};
+
+struct WriteHooks {
+  // Connects on demand; returns whether the link is connected afterwards.
+  std::function<bool()> connect;
+  // The text beside the progress bar.
+  std::function<void(const std::string&)> status;
+};
+
+// unattended: the start-up automation (no question, no closing message;
+// the caller quits on Written).
+WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& messages,
+                                const WriteHooks& hooks, bool unattended);
+
+inline constexpr const char* kDesignToolFile = "Zunda.exe";
+inline constexpr const char* kDesignProjectFile = "1.zpf";
+inline constexpr const char* kDesignToolMissingText = "Не найден файл среды проектирования ZUNDA";
+inline constexpr const char* kDesignSizeWriteErrorText = "Ошибка записи файла ЗУНДА";
+
+// The hidden command, after the connection is made: when the design tool
+// lies in programDir, shows the size stored in the device and stores the
+// size of its project file there. Returns true when the new size was
+// stored.
+bool ExchangeDesignFileSize(TSprintM& link, const std::filesystem::path& programDir,
+                            Messages& messages);
+
+}  // namespace vesk

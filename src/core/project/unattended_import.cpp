@@ -1,0 +1,32 @@
+#include "project/unattended_import.h"
+
+namespace vesk {
+
+UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue& catalogue,
+                                      TSprintM& link, const std::filesystem::path& designFile,
+                                      Messages& messages, const UnattendedHooks& hooks) {
+  if (!importConfiguration(owner, catalogue, designFile, messages, acceptAtOnce(messages))) {
+    messages.show("Ошибка", kUnattendedImportErrorText, MessageIcon::Error);
+    return UnattendedOutcome::ImportFailed;
+  }
+  DeviceModel& model = *owner.model;
+  if (model.configurationLength == 0) {
+    messages.show("Ошибка", kUnattendedEmptyText, MessageIcon::Error);
+    return UnattendedOutcome::EmptyConfiguration;
+  }
+  // The answer does not change what follows.
+  messages.show(kPrintQuestionTitle, kPrintQuestionText, MessageIcon::Question,
+                MessageButtons::OkCancel);
+  if (!link.Connected && hooks.connectAutomatically) hooks.connectAutomatically();
+  if (!link.Connected) return UnattendedOutcome::NotConnected;
+  LinkParameterDevice device(link);
+  SendLightSensorSettings(device, model.blocks);
+  WriteHooks write;
+  write.connect = hooks.connectAutomatically;
+  write.status = hooks.status;
+  return WriteConfiguration(link, model, messages, write, true) == WriteOutcome::Written
+             ? UnattendedOutcome::Written
+             : UnattendedOutcome::WriteFailed;
+}
+
+}  // namespace vesk
