@@ -1,7 +1,122 @@
-// vesk-sim: an emulated control unit served on a pseudo-terminal.
-#include <cstdio>
+// vesk-sim: an emulated control unit served on a pseudo-terminal. Prints
+// "PORT <path>" as its first line, announces itself to the port list and
+// serves until SIGINT or SIGTERM.
+#include <signal.h>
+#include <unistd.h>
 
-int main() {
-  std::fputs("vesk-sim: not built yet\n", stderr);
-  return 2;
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/simulator_registry.h"
+#include "sim/catalogue_fault_codes.h"
+#include "sim/pty_server.h"
+#include "sim/project_images.h"
+#include "sim/sim_options.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void onSignal(int) { gStop.store(true); }
+
+void installSignals() {
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a pending wait returns at once
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+std::filesystem::path executableFolder() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path{} : self.parent_path();
+}
+
+std::vector<std::uint16_t> faultCodes(const std::string& explicitCatalogue) {
+  std::vector<std::filesystem::path> candidates;
+  if (!explicitCatalogue.empty()) {
+    candidates.push_back(explicitCatalogue);
+  } else {
+    candidates.push_back(executableFolder() / "zelvo_devs.xml");
+    candidates.push_back(executableFolder().parent_path() / "zelvo_devs.xml");
+    candidates.push_back(std::filesystem::path(VESK_SOURCE_DATA_DIR) / "zelvo_devs.xml");
+  }
+  for (const auto& file : candidates) {
+    auto codes = vesk::sim::readCatalogueFaultCodes(file);
+    if (!codes.empty()) return codes;
+  }
+  return vesk::sim::fallbackFaultCodes();
+}
+
+void makeLink(const std::string& linkPath, const std::string& target) {
+  std::error_code ec;
+  const std::filesystem::path link(linkPath);
+  if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
+  std::filesystem::create_symlink(target, link, ec);
+  if (ec) throw std::runtime_error("cannot create link " + linkPath + ": " + ec.message());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vesk::sim;
+  SimOptions options;
+  try {
+    options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vesk-sim: %s\n%s", e.what(), kSimUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kSimUsage, stdout);
+    return 0;
+  }
+  installSignals();
+  std::filesystem::path registryEntry;
+  bool linkMade = false;
+  int status = 0;
+  try {
+    options.device.knownFaultCodes = faultCodes(options.cataloguePath);
+    SimulatedDevice device(options.device);
+    if (!options.projectPath.empty()) {
+      const ProjectImages images = readProjectImages(options.projectPath);
+      device.load(images.configuration, images.logic);
+    }
+    DeviceLine line(device, options.line);
+    PtyServer server;
+    server.open();
+    if (!options.linkPath.empty()) {
+      makeLink(options.linkPath, server.slavePath());
+      linkMade = true;
+    }
+    std::printf("PORT %s\n", server.slavePath().c_str());
+    std::fflush(stdout);
+    vesk::SimulatorEntry entry;
+    entry.portPath = server.slavePath();
+    entry.name = options.name.empty()
+                     ? "vesk-sim-" + std::filesystem::path(server.slavePath()).filename().string()
+                     : options.name;
+    entry.pid = static_cast<long>(::getpid());
+    registryEntry = vesk::registerSimulator(entry);
+    server.serve(line, options.wireBaud, gStop);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vesk-sim: %s\n", e.what());
+    status = 1;
+  }
+  vesk::unregisterSimulator(registryEntry);
+  if (linkMade) {
+    std::error_code ec;
+    std::filesystem::remove(options.linkPath, ec);
+  }
+  return status;
 }

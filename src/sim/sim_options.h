@@ -1,0 +1,29 @@
+#pragma once
+// The command line of vesk-sim. Parsing is pure: it throws
+// std::invalid_argument with a message for the user on a bad option.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/device_line.h"
+#include "sim/simulated_device.h"
+
+namespace vesk::sim {
+
+struct SimOptions {
+  DeviceSetup device;
+  LineSetup line;
+  std::string projectPath;    // --load
+  std::string name;           // --name; empty = derived from the pty
+  std::string linkPath;       // --link
+  std::string cataloguePath;  // --catalogue; empty = the default search
+  unsigned wireBaud = 0;
+  bool help = false;
+};
+
+SimOptions parseSimOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kSimUsage;
+
+}  // namespace vesk::sim
