@@ -1,0 +1,73 @@
+// vesk read -o PROJECT.kr5: "Загрузить конфигурацию" from the device, then
+// "Сохраниь проект".
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "cli/command_registry.h"
+#include "cli/connection_options.h"
+#include "common/messages.h"
+#include "device/device_load.h"
+#include "device/device_model.h"
+#include "project/project_file.h"
+
+namespace vesk::cli {
+namespace {
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+std::filesystem::path executableDir() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+int runRead(const std::vector<std::string>& args) {
+  ConnectionOptions connection;
+  const auto words = parseConnectionOptions(args, connection);
+  std::string output;
+  std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "-o" && i + 1 < words.size())
+      output = words[++i];
+    else if (words[i] == "--catalogue" && i + 1 < words.size())
+      catalogueFile = words[++i];
+    else
+      throw std::invalid_argument("Неизвестный параметр: " + words[i]);
+  }
+  if (output.empty()) throw std::invalid_argument("Использование: vesk read -o PROJECT.kr5");
+
+  StderrMessages messages;
+  std::string error;
+  auto device = connectDevice(connection, error);
+  if (!device) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  TSprintM& link = device->link();
+  link.Progress = &device->progress();
+  Catalogue catalogue(catalogueFile, messages);
+  auto model = std::make_unique<DeviceModel>();
+  if (!LoadDeviceModel(*model, catalogue, messages, link)) return 1;
+  return saveProject(*model, output, messages) ? 0 : 1;
+}
+
+const CommandRegistration kRead("read",
+                                "read -o PROJECT.kr5 [--catalogue FILE] [параметры соединения]",
+                                runRead);
+
+}  // namespace
+}  // namespace vesk::cli

@@ -1,0 +1,87 @@
+// vesk report PROJECT.kr5: the rows of the signal map report for a
+// project's configuration: the information lines, then the light-sensor,
+// discrete-input and output tables and the block table, each with its
+// column captions, tab-separated, a blank line between parts.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "cli/command_registry.h"
+#include "common/messages.h"
+#include "device/device_model.h"
+#include "project/project_file.h"
+#include "reports/signal_map.h"
+
+namespace vesk::cli {
+namespace {
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+std::filesystem::path executableDir() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalMapDataSet set) {
+  std::fputs("Имя сигнала\tИмя блока\tНомер подкл.\tАдрес регистра\tБит в рег.\n", stdout);
+  for (const auto& row : signalMapRows(lists, blocks, set))
+    std::printf("%s\t%s\t%u\t%s\t%s\n", row.signalName.c_str(), row.blockName.c_str(),
+                row.connectionNumber, row.registerText.c_str(), row.bitText.c_str());
+}
+
+int runReport(const std::vector<std::string>& args) {
+  std::string project;
+  std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--catalogue" && i + 1 < args.size())
+      catalogueFile = args[++i];
+    else if (args[i] == "--pdf")
+      throw std::invalid_argument("--pdf: печать отчета выполняется из окна программы");
+    else if (project.empty() && !args[i].empty() && args[i][0] != '-')
+      project = args[i];
+    else
+      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
+  }
+  if (project.empty()) throw std::invalid_argument("Использование: vesk report PROJECT.kr5");
+
+  StderrMessages messages;
+  Catalogue catalogue(catalogueFile, messages);
+  auto model = std::make_unique<DeviceModel>();
+  if (!openProject(*model, catalogue, project, messages)) return 1;
+  const auto lists = buildSignalMapLists(model->blocks);
+
+  // A project file keeps no project texts: the information lines are the
+  // captions alone, as the report of an opened project prints them.
+  const ProjectInfo info;
+  for (const char* field : {"SerialNumber", "OrderNumber", "Client", "Object"})
+    std::printf("%s\n",
+                signalMapValue(lists, model->blocks, info, SignalMapDataSet::Info, field, 0)
+                    .value_or("")
+                    .c_str());
+  for (const auto set : {SignalMapDataSet::Fos, SignalMapDataSet::Din, SignalMapDataSet::Out}) {
+    std::fputs("\n", stdout);
+    printSignals(lists, model->blocks, set);
+  }
+  std::fputs("\nИмя блока\tCAN адрес блока\n", stdout);
+  for (const auto& block : lists.blocks) std::printf("%s\t%u\n", block.name.c_str(), block.address);
+  return 0;
+}
+
+const CommandRegistration kReport("report", "report PROJECT.kr5 [--catalogue FILE]", runReport);
+
+}  // namespace
+}  // namespace vesk::cli

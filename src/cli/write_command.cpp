@@ -1,0 +1,79 @@
+// vesk write PROJECT.kr5: "Записать конфигурацию" of a project's images
+// (light-sensor settings, configuration image, logic image), without the
+// confirmation question.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "cli/command_registry.h"
+#include "cli/connection_options.h"
+#include "common/messages.h"
+#include "device/device_model.h"
+#include "project/configuration_write.h"
+#include "project/project_file.h"
+
+namespace vesk::cli {
+namespace {
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+std::filesystem::path executableDir() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+int runWrite(const std::vector<std::string>& args) {
+  ConnectionOptions connection;
+  const auto words = parseConnectionOptions(args, connection);
+  std::string project;
+  std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--catalogue" && i + 1 < words.size())
+      catalogueFile = words[++i];
+    else if (project.empty() && !words[i].empty() && words[i][0] != '-')
+      project = words[i];
+    else
+      throw std::invalid_argument("Неизвестный параметр: " + words[i]);
+  }
+  if (project.empty()) throw std::invalid_argument("Использование: vesk write PROJECT.kr5");
+
+  StderrMessages messages;
+  Catalogue catalogue(catalogueFile, messages);
+  auto model = std::make_unique<DeviceModel>();
+  if (!openProject(*model, catalogue, project, messages)) return 1;
+  if (model->configurationLength == 0) {
+    std::fprintf(stderr, "В проекте нет конфигурации: записывать нечего\n");
+    return 1;
+  }
+  std::string error;
+  auto device = connectDevice(connection, error);
+  if (!device) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  TSprintM& link = device->link();
+  link.Progress = &device->progress();
+  const WriteOutcome outcome = WriteConfiguration(link, *model, messages, WriteHooks{}, true);
+  if (outcome != WriteOutcome::Written) return 1;
+  static_cast<Messages&>(messages).show(kResultTitle, kWriteDoneText, MessageIcon::Information);
+  return 0;
+}
+
+const CommandRegistration kWrite("write", "write PROJECT.kr5 [параметры соединения]", runWrite);
+
+}  // namespace
+}  // namespace vesk::cli
