@@ -1,0 +1,85 @@
+// vesk clock: shows the device clock as the clock dialog does, or sets it.
+#include <cstdio>
+#include <iostream>
+#include <regex>
+#include <stdexcept>
+
+#include "cli/command_registry.h"
+#include "cli/connection_options.h"
+#include "device/clock_record.h"
+
+namespace vesk::cli {
+
+namespace {
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// "YYYY-MM-DD hh:mm:ss" as a real date and time in the years the device's
+// two-digit year can hold.
+std::optional<ClockRecord> parseDateTime(const std::string& text) {
+  static const std::regex pattern(R"((\d{4})-(\d{2})-(\d{2}) (\d{2}):(\d{2}):(\d{2}))");
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return std::nullopt;
+  const int year = std::stoi(m[1]), month = std::stoi(m[2]), day = std::stoi(m[3]);
+  const int hours = std::stoi(m[4]), minutes = std::stoi(m[5]), seconds = std::stoi(m[6]);
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 2000 || year > 2255 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  const int monthDays = kDays[month - 1] + (month == 2 && leapYear(year) ? 1 : 0);
+  if (day > monthDays || hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
+  return clockRecordFromDateTime(year, month, day, hours, minutes, seconds);
+}
+
+int runClock(const std::vector<std::string>& args) {
+  ConnectionOptions options;
+  std::vector<std::string> rest;
+  try {
+    rest = parseConnectionOptions(args, options);
+  } catch (const std::invalid_argument& e) {
+    std::cerr << e.what() << std::endl;
+    return 2;
+  }
+  std::optional<ClockRecord> toSet;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == "--set" && i + 1 < rest.size()) {
+      toSet = parseDateTime(rest[++i]);
+      if (!toSet) {
+        std::cerr << "Неверные дата и время: " << rest[i]
+                  << " (ожидается \"ГГГГ-ММ-ДД чч:мм:сс\", годы 2000..2255)" << std::endl;
+        return 2;
+      }
+    } else {
+      std::cerr << "Неизвестный параметр: " << rest[i] << std::endl;
+      return 2;
+    }
+  }
+
+  std::string error;
+  const auto connection = connectDevice(options, error);
+  if (!connection) {
+    std::cerr << "Ошибка: " << error << std::endl;
+    return 1;
+  }
+  TSprintM& link = connection->link();
+  if (toSet) {
+    if (link.WriteClock(encodeClockRecord(*toSet)) != kSuccess) {
+      std::cerr << "Ошибка: Ошибка при записи данных в устройство" << std::endl;
+      return 1;
+    }
+    return 0;
+  }
+  FrameData data{};
+  if (link.ReadClock(data) != kSuccess) {
+    std::cerr << "Ошибка: Ошибка при чтении данных из устройства" << std::endl;
+    return 1;
+  }
+  std::cout << clockText(decodeClockRecord(data)) << std::endl;
+  return 0;
+}
+
+const CommandRegistration kClock(
+    "clock", "clock [--set \"YYYY-MM-DD hh:mm:ss\"] [соединение]  показать или установить часы устройства",
+    runClock);
+
+}  // namespace
+
+}  // namespace vesk::cli
