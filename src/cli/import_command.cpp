@@ -1,0 +1,73 @@
+// vesk import DESIGN.xml -o PROJECT.kr5 [--catalogue FILE]: "Импорт
+// конфигурации", OK in the editor, "Сохраниь проект", on a freshly started
+// program.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "cli/command_registry.h"
+#include "common/messages.h"
+#include "device/device_model.h"
+#include "project/import_flow.h"
+#include "project/project_file.h"
+
+namespace vesk::cli {
+namespace {
+
+// The messages the window would show, on standard error.
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+std::filesystem::path defaultCatalogue() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self.parent_path() / kCatalogueFileName;
+  return kCatalogueFileName;
+}
+
+int runImport(const std::vector<std::string>& args) {
+  std::string design, output;
+  std::filesystem::path catalogueFile = defaultCatalogue();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if ((args[i] == "-o" || args[i] == "--catalogue") && i + 1 < args.size()) {
+      if (args[i] == "-o")
+        output = args[++i];
+      else
+        catalogueFile = args[++i];
+    } else if (design.empty() && !args[i].empty() && args[i][0] != '-') {
+      design = args[i];
+    } else {
+      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
+    }
+  }
+  if (design.empty() || output.empty())
+    throw std::invalid_argument("Использование: vesk import DESIGN.xml -o PROJECT.kr5");
+
+  StderrMessages messages;
+  Catalogue catalogue(catalogueFile, messages);
+  auto model = std::make_unique<DeviceModel>();
+  auto logicTable = std::make_unique<LogicTable>();
+  ProjectInfo projectInfo;
+  std::vector<std::string> listing;
+  const ConfigurationOwner owner{model.get(), &projectInfo, logicTable.get(), &listing};
+  if (!importConfiguration(owner, catalogue, design, messages, acceptAtOnce(messages))) return 1;
+  return saveProject(*model, output, messages) ? 0 : 1;
+}
+
+const CommandRegistration kImport("import", "import DESIGN.xml -o PROJECT.kr5 [--catalogue FILE]",
+                                  runImport);
+
+}  // namespace
+}  // namespace vesk::cli

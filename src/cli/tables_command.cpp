@@ -1,0 +1,78 @@
+// vesk tables DESIGN.xml: the five working tables of the configuration
+// editor after the import, tab-separated, a blank line between tables.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "common/messages.h"
+#include "config/configuration_editor.h"
+#include "config/design_import.h"
+#include "device/device_model.h"
+
+namespace vesk::cli {
+namespace {
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+void printTable(const TextTable& table) {
+  const std::size_t columns = table.columnCount();
+  for (std::size_t r = 0; r < table.rowCount(); ++r) {
+    std::string line;
+    for (std::size_t c = 0; c < columns; ++c) {
+      if (c) line += '\t';
+      line += table.cell(r, c);
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+  }
+}
+
+int runTables(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw std::invalid_argument("Использование: vesk tables DESIGN.xml");
+  StderrMessages messages;
+  // A freshly started program: empty images, an empty scratch block table.
+  auto model = std::make_unique<DeviceModel>();
+  auto blocks = std::make_unique<BlockTable>();
+  auto logicTable = std::make_unique<LogicTable>();
+  std::vector<std::string> listing;
+  std::int32_t logicLength = 0;
+  EditorLinks links;
+  links.blocks = blocks.get();
+  links.configurationImage = &model->configurationImage;
+  links.configurationLength = &model->configurationLength;
+  links.logicImage = &model->logicImage;
+  links.logicLength = &logicLength;
+  links.logicPresent = &model->logicPresent;
+  links.logicTable = logicTable.get();
+  links.logicListing = &listing;
+  auto editor = std::make_unique<ConfigurationEditor>();
+  attachLinks(*editor, links);
+  if (!importDesignFile(*editor, args[0], messages)) return 1;
+
+  const WorkingTables& t = editor->tables;
+  const TextTable* tables[] = {&t.addressTable, &t.moduleOrderTable, &t.fosTable, &t.dinTable,
+                               &t.outTable};
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (i) std::fputs("\n", stdout);
+    printTable(*tables[i]);
+  }
+  return 0;
+}
+
+const CommandRegistration kTables("tables", "tables DESIGN.xml", runTables);
+
+}  // namespace
+}  // namespace vesk::cli
