@@ -1,0 +1,65 @@
+// vesk logic DESIGN.xml: the compiled listing of the trip logic ("NODE,…"
+// lines and instruction lines) as the compile run by OK after the import
+// leaves it.
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "common/messages.h"
+#include "config/configuration_editor.h"
+#include "config/design_import.h"
+#include "device/device_model.h"
+
+namespace vesk::cli {
+namespace {
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    if (title == "Ошибка") ++errors;
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+  int errors = 0;
+};
+
+int runLogic(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
+    throw std::invalid_argument("Использование: vesk logic DESIGN.xml");
+  StderrMessages messages;
+  auto model = std::make_unique<DeviceModel>();
+  auto blocks = std::make_unique<BlockTable>();
+  auto logicTable = std::make_unique<LogicTable>();
+  std::vector<std::string> listing;
+  std::int32_t logicLength = 0;
+  EditorLinks links;
+  links.blocks = blocks.get();
+  links.configurationImage = &model->configurationImage;
+  links.configurationLength = &model->configurationLength;
+  links.logicImage = &model->logicImage;
+  links.logicLength = &logicLength;
+  links.logicPresent = &model->logicPresent;
+  links.logicTable = logicTable.get();
+  links.logicListing = &listing;
+  auto editor = std::make_unique<ConfigurationEditor>();
+  attachLinks(*editor, links);
+  if (!importDesignFile(*editor, args[0], messages)) return 1;
+  // OK compiles once more; only that compile's listing counts.
+  listing.clear();
+  messages.errors = 0;
+  if (!accept(*editor, messages)) return 1;
+  for (const std::string& line : listing) std::printf("%s\n", line.c_str());
+  return messages.errors == 0 ? 0 : 1;
+}
+
+const CommandRegistration kLogic("logic", "logic DESIGN.xml  листинг скомпилированной логики",
+                                 runLogic);
+
+}  // namespace
+}  // namespace vesk::cli

@@ -1,0 +1,155 @@
+// vesk module FOLDER [--address N] [--type NAME] [--can-rate I] [--l2 0|1]:
+// fetches a module's service files from FOLDER and shows what the module
+// setup dialog shows; with a change, writes the parameter file back as a
+// quick operation does and shows the module as fetched again.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "cli/command_registry.h"
+#include "common/messages.h"
+#include "modules/module_files.h"
+#include "modules/module_quick_operations.h"
+
+namespace vesk::cli {
+namespace {
+namespace fs = std::filesystem;
+
+class StderrMessages : public Messages {
+ public:
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
+                     MessageButtons buttons) override {
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+                 static_cast<int>(text.size()), text.data());
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                                : MessageAnswer::Yes;
+  }
+};
+
+int parseInt(const std::string& text, int low, int high, const char* what) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != text.size() || text.empty() || value < low || value > high)
+    throw std::invalid_argument(fmt::format("Неверное значение {}: {} (допустимо {}..{})", what, text, low, high));
+  return value;
+}
+
+const char* kRates[] = {"125 кбит/сек", "500 кбит/сек", "1000 кбит/сек"};
+
+void printModule(const ModuleFileSet& files) {
+  const ModuleData d = DecodeModuleData(files);
+  const auto name = moduleTypeName(d.typeCode);
+  std::printf("Модуль: %s\n", files.l6 ? "L6" : "L2");
+  std::printf("Тип блока: %s\n", name ? std::string(*name).c_str() : "Нет данных");
+  std::printf("Код типа: 0x%08X\n", d.typeCode);
+  std::printf("Адрес блока: %u\n", d.address);
+  if (!files.l6) return;
+  std::printf("Версия АП: %s\n", d.hardwareVersion.c_str());
+  std::printf("Версия ПО: %s\n", d.softwareVersion.c_str());
+  std::printf("Дата ПО: %s\n", d.softwareDate.c_str());
+  if (d.l2Compatible) std::printf("Совместимость с Л2: %s\n", *d.l2Compatible ? "Да" : "Нет");
+  if (d.bitRateIndex) std::printf("Скорость CAN: %s\n", kRates[*d.bitRateIndex]);
+}
+
+// A private temp folder and settings file, so the command leaves the
+// program's own settings alone.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    dir = fs::temp_directory_path() / fmt::format("vesk-module-{}", ::getpid());
+    fs::create_directories(dir);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+int runModule(const std::vector<std::string>& args) {
+  std::string folder;
+  std::optional<int> address, rate, l2;
+  const ModuleTypeButton* type = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--address" && hasValue) {
+      address = parseInt(args[++i], 0, 125, "адреса");
+    } else if (args[i] == "--type" && hasValue) {
+      type = findModuleTypeButton(args[++i]);
+      if (!type) throw std::invalid_argument("Неизвестный тип блока: " + args[i]);
+    } else if (args[i] == "--can-rate" && hasValue) {
+      rate = parseInt(args[++i], 0, 2, "скорости CAN");
+    } else if (args[i] == "--l2" && hasValue) {
+      l2 = parseInt(args[++i], 0, 1, "совместимости с Л2");
+    } else if (folder.empty() && !args[i].empty() && args[i][0] != '-') {
+      folder = args[i];
+    } else {
+      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
+    }
+  }
+  if (folder.empty())
+    throw std::invalid_argument(
+        "Использование: vesk module FOLDER [--address N] [--type NAME] [--can-rate I] [--l2 0|1]");
+
+  StderrMessages messages;
+  Scratch scratch;
+  ModuleSettings settings;
+  settings.settingsFile = scratch.dir / "config.dat";
+  settings.tempFolder = scratch.dir.string();
+  settings.devFilesPath = folder;
+  FetchEnvironment environment;
+  environment.mountRoots.clear();  // the folder is named: look nowhere else
+  ModuleFileSet files;
+
+  const auto fetch = [&]() {
+    const FetchResult r = FetchModuleFiles(settings, files, environment, messages);
+    if (r.outcome == FetchOutcome::NothingFound)
+      std::fprintf(stderr, "Ошибка: в папке %s нет файлов модуля\n", folder.c_str());
+    return r.outcome == FetchOutcome::L2Loaded || r.outcome == FetchOutcome::L6Loaded;
+  };
+  if (!fetch()) return 1;
+
+  if (address || type || rate || l2) {
+    const ModuleData before = DecodeModuleData(files);
+    if (type && !SetModuleType(files, *type)) {
+      std::fprintf(stderr, "Ошибка: тип %s не из семейства этого модуля\n",
+                   std::string(type->caption).c_str());
+      return 1;
+    }
+    if (address) SetModuleAddress(files, static_cast<std::uint8_t>(*address));
+    const int rateIndex = rate.value_or(before.bitRateIndex.value_or(0));
+    const bool compatible = l2 ? *l2 != 0 : before.l2Compatible.value_or(false);
+    switch (StoreParameterBlock(settings, files, rateIndex, compatible)) {
+      case StoreOutcome::Written:
+        break;
+      case StoreOutcome::UnknownFamily:
+        std::fprintf(stderr, "Ошибка: тип модуля 0x%08X не из известных семейств, файл не записан\n",
+                     before.typeCode);
+        return 1;
+      case StoreOutcome::NotLoaded:
+      case StoreOutcome::Failed:
+        std::fprintf(stderr, "Ошибка: файл параметров модуля не записан\n");
+        return 1;
+    }
+    if (!fetch()) return 1;
+  }
+  printModule(files);
+  return 0;
+}
+
+const CommandRegistration kModule(
+    "module", "module FOLDER [--address N] [--type NAME] [--can-rate I] [--l2 0|1]  файлы модуля",
+    runModule);
+
+}  // namespace
+}  // namespace vesk::cli
