@@ -1,6 +1,6 @@
 // vesk faults [FILE.kf5] [--order asc|desc|device] [--from D --to D]
-// [--header] [-o FILE.kf5]: the fault journal from the device or from a
-// journal file, one shown row a line.
+// [--header] [--project PROJECT.kr5] [-o FILE.kf5]: the fault journal from
+// the device or from a journal file, one shown row a line.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "device/device_load.h"
 #include "device/device_model.h"
 #include "journals/journal_file.h"
+#include "project/project_file.h"
 #include "journals/journal_reading.h"
 #include "journals/journal_text.h"
 #include "journals/journal_view.h"
@@ -48,7 +49,7 @@ JournalDate dateOption(const std::string& option, const std::string& text) {
 int runFaults(const std::vector<std::string>& args) {
   ConnectionOptions connection;
   const auto words = parseConnectionOptions(args, connection);
-  std::string file, output;
+  std::string file, output, project;
   bool header = false;
   std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
   auto journal = std::make_unique<FaultJournal>();
@@ -68,6 +69,8 @@ int runFaults(const std::vector<std::string>& args) {
       header = true;
     } else if (w == "-o" && hasValue) {
       output = words[++i];
+    } else if (w == "--project" && hasValue) {
+      project = words[++i];
     } else if (w == "--catalogue" && hasValue) {
       catalogueFile = words[++i];
     } else if (file.empty() && !w.empty() && w[0] != '-') {
@@ -97,6 +100,9 @@ int runFaults(const std::vector<std::string>& args) {
     journal->items = DecodeFaultJournal(journal->raw, model->blocks);
     if (!journal->items.empty()) journal->empty = false;
   } else {
+    // With --project the names come from that project's configuration and
+    // the device's own configuration is not read first.
+    if (!project.empty() && !openProject(*model, catalogue, project, messages)) return 1;
     std::string error;
     device = connectDevice(connection, error);
     if (!device) {
@@ -128,7 +134,7 @@ int runFaults(const std::vector<std::string>& args) {
 const CommandRegistration kFaults(
     "faults",
     "faults [FILE.kf5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
-    "[-o FILE.kf5] [параметры соединения]",
+    "[--project PROJECT.kr5] [-o FILE.kf5] [параметры соединения]",
     runFaults);
 
 }  // namespace
