@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 namespace vesk {
@@ -62,7 +61,7 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, const
   return std::nullopt;
 }
 
-void writeIniValue(const std::filesystem::path& file, const std::string& section,
+bool writeIniValue(const std::filesystem::path& file, const std::string& section,
                    const std::string& key, const std::string& value) {
   std::vector<std::string> lines = readLines(file);
   const std::string entry = key + "=" + value;
@@ -96,7 +95,7 @@ void writeIniValue(const std::filesystem::path& file, const std::string& section
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines) out << line << "\r\n";
   out.flush();
-  if (!out) throw std::runtime_error("Не удалось записать файл настроек " + file.string());
+  return static_cast<bool>(out);
 }
 
 }  // namespace vesk

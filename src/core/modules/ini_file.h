@@ -16,8 +16,8 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, const
                                         const std::string& key);
 
 // Sets `key` in `section`, creating the file, section or key as needed.
-// Throws std::runtime_error when the file cannot be written.
-void writeIniValue(const std::filesystem::path& file, const std::string& section,
+// Returns false when the file cannot be written.
+bool writeIniValue(const std::filesystem::path& file, const std::string& section,
                    const std::string& key, const std::string& value);
 
 }  // namespace vesk

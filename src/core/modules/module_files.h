@@ -58,6 +58,10 @@ std::filesystem::path joinFolder(const std::string& folder, const std::string& n
 ModuleSettings LoadSettings(const std::filesystem::path& settingsFile,
                             const std::optional<std::filesystem::path>& documentsFolder,
                             Messages& messages);
+//
+// Settings are kept best-effort, as profile files always were: a settings
+// file that cannot be written (a read-only program folder) leaves the value
+// in force for this run only.
 void SetDevFilesPath(ModuleSettings& settings, const std::string& folder);
 // The picked folder with a separator appended becomes the temp folder.
 void SetTempFolder(ModuleSettings& settings, const std::string& folder);

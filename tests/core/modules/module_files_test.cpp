@@ -108,6 +108,12 @@ TEST_F(ModuleFilesTest, SettingsFileAndTempFolder) {
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Cannot create temp directory.");
 
+  // A settings file that cannot be written keeps the value for this run.
+  ModuleSettings readOnly;
+  readOnly.settingsFile = root / "docfile" / "config.dat";
+  SetDevFilesPath(readOnly, "H:\\");
+  EXPECT_EQ(readOnly.devFilesPath, "H:\\");
+
   EXPECT_EQ(joinFolder("E:\\", "param.vl6").string(), "E:\\param.vl6");
   EXPECT_EQ(joinFolder("/mnt/m", "param.vl6").string(), "/mnt/m/param.vl6");
   EXPECT_EQ(joinFolder("/mnt/m/", "param.vl6").string(), "/mnt/m/param.vl6");
