@@ -323,7 +323,18 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
       b.inputCount = b.outputCount = b.unconfigured = b.conflict = b.inUse = b.unknownType = 0;
     }
     const Placement placement = placeDevices(design);
-    if (!design.logic.empty()) logicPresent = 1;
+    if (!design.logic.empty()) {
+      logicPresent = 1;
+    } else {
+      // A design without logic must not leave an earlier logic image to be
+      // written beside its configuration.
+      logicPresent = 0;
+      logicImage->fill(0);
+      logicLength = 0;
+      listing.clear();
+      work.compiledListing.clear();
+      work.outputList.clear();
+    }
     readLogic(design, work.logic);
 
     RowWriter writer{design, work.tables};

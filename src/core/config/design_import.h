@@ -17,7 +17,8 @@ namespace vesk {
 // configuration image was built. A file that cannot be imported shows one
 // message ("Ошибка чтения файла", with the offending element where there is
 // one) and changes nothing: not the editor, not the block table, not the
-// images, not the caller's LogicPresent.
+// images, not the caller's LogicPresent. A design without a `Logic`
+// element clears LogicPresent and empties the logic image (length 0).
 bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messages& messages);
 
 // Reads the file and imports it; a file that cannot be read shows

@@ -34,6 +34,13 @@ EditorReview acceptAtOnce(Messages& messages) {
 bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
                          const std::filesystem::path& file, Messages& messages,
                          const EditorReview& review) {
+  return importConfigurationOutcome(owner, catalogue, file, messages, review) ==
+         ImportOutcome::Adopted;
+}
+
+ImportOutcome importConfigurationOutcome(const ConfigurationOwner& owner, Catalogue& catalogue,
+                                         const std::filesystem::path& file, Messages& messages,
+                                         const EditorReview& review) {
   DeviceModel& model = *owner.model;
   // What a cancelled editor puts back.
   auto previousConfiguration = std::make_unique<ConfigurationImage>(model.configurationImage);
@@ -55,7 +62,7 @@ bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
 
   if (!importDesignFile(*editor, file, messages)) {
     if (owner.logicListing) *owner.logicListing = previousListing;
-    return false;
+    return ImportOutcome::NotImported;
   }
   model.logicLength = static_cast<std::uint32_t>(logicLength);
 
@@ -68,9 +75,10 @@ bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
     model.logicLength = previousLogicLength;
     model.logicPresent = previousLogicPresent;
     if (owner.logicListing) *owner.logicListing = std::move(previousListing);
-    return false;
+    return ImportOutcome::Cancelled;
   }
-  if (model.configurationLength == 0) return false;
+  // The image builder always leaves a length; kept as the window checks it.
+  if (model.configurationLength == 0) return ImportOutcome::Cancelled;
   model.offlineMode = true;
   for (std::size_t i = 0; i < kBlockCount; ++i) {
     model.blocks[i] = (*scratch)[i];
@@ -79,7 +87,7 @@ bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
   }
   LoadDeviceModel(model, catalogue, messages);
   if (owner.projectInfo) *owner.projectInfo = editor->projectInfo;
-  return true;
+  return ImportOutcome::Adopted;
 }
 
 bool editConfiguration(const ConfigurationOwner& owner, Messages& messages,

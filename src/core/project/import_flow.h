@@ -24,17 +24,29 @@ struct ConfigurationOwner {
 };
 
 // Shows the editor and returns true when it was closed with OK. The OK
-// handler must have run accept() successfully before returning true.
+// handler must have run accept() successfully before returning true. The
+// start-up automation, which never shows the editor, adopts the import as
+// it stands: its review returns true without accept().
 using EditorReview = std::function<bool(ConfigurationEditor& editor)>;
 
-// Review that presses OK at once (command line, start-up automation).
+// Review that presses OK at once (command line).
 EditorReview acceptAtOnce(Messages& messages);
 
-// "Импорт конфигурации" of `file`. Returns true when the editor was closed
-// with OK and the model adopted the configuration. A failed import changes
-// nothing. A cancelled editor puts back the images, lengths, LogicPresent
-// and listing the model held before, so a later write never sends a design
-// the user turned down.
+enum class ImportOutcome {
+  NotImported,  // the file could not be imported (message shown); nothing changed
+  Cancelled,    // the editor was cancelled; the previous configuration is back
+  Adopted,      // the model holds the new configuration, records and tree
+};
+
+// "Импорт конфигурации" of `file`. A failed import changes nothing. A
+// cancelled editor puts back the images, lengths, LogicPresent and listing
+// the model held before, so a later write never sends a design the user
+// turned down.
+ImportOutcome importConfigurationOutcome(const ConfigurationOwner& owner, Catalogue& catalogue,
+                                         const std::filesystem::path& file, Messages& messages,
+                                         const EditorReview& review);
+
+// The same; true when the configuration was adopted.
 bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
                          const std::filesystem::path& file, Messages& messages,
                          const EditorReview& review);

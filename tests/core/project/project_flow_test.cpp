@@ -213,14 +213,16 @@ TEST(ImportFlow, CancelledOrFailedImportsLeaveTheConfigurationAsItWas) {
   const auto listing = window.listing;
   const std::string tree = formatDeviceTree(*window.model);
 
-  const bool cancelled = importConfiguration(window.owner(), window.catalogue,
-                                             kData / "examples" / "substation.xml", window.messages,
-                                             [](ConfigurationEditor&) { return false; });
-  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(importConfigurationOutcome(window.owner(), window.catalogue,
+                                kData / "examples" / "substation.xml", window.messages,
+                                [](ConfigurationEditor&) { return false; }),
+            ImportOutcome::Cancelled);
   writeAll(dir / "broken.xml", {'<', 'P', 'r'});
   EXPECT_FALSE(window.importFile(dir / "broken.xml"));
   EXPECT_TRUE(window.messages.contains("Ошибка чтения файла"));
-  EXPECT_FALSE(window.importFile(dir / "absent.xml"));
+  EXPECT_EQ(importConfigurationOutcome(window.owner(), window.catalogue, dir / "absent.xml",
+                                       window.messages, acceptAtOnce(window.messages)),
+            ImportOutcome::NotImported);
 
   EXPECT_EQ(window.model->configurationImage, image);
   EXPECT_EQ(window.model->logicImage, logic);
@@ -237,6 +239,24 @@ TEST(ImportFlow, ASecondImportStartsFromAnEmptyLogicTable) {
   ASSERT_TRUE(window.importFile(kData / "examples" / "small.xml"));
   EXPECT_EQ(window.logicTable->count, count);
   EXPECT_EQ(window.model->logicImage, logic);
+}
+
+TEST(ImportFlow, ADesignWithoutLogicLeavesNoEarlierLogicBehind) {
+  TempDir dir;
+  MainWindowState window;
+  ASSERT_TRUE(window.importFile(kData / "examples" / "substation.xml"));
+  writeAll(dir / "plain.xml",
+           [] {
+             const std::string xml =
+                 "<Project><device type=\"6\" name=\"Реле\" number=\"1\"/></Project>";
+             return std::vector<std::uint8_t>(xml.begin(), xml.end());
+           }());
+  ASSERT_TRUE(window.importFile(dir / "plain.xml"));
+  EXPECT_EQ(window.model->logicPresent, 0);
+  EXPECT_EQ(window.model->logicLength, 0u);
+  EXPECT_EQ(window.model->logicImage, LogicImage{});
+  ASSERT_TRUE(saveProject(*window.model, dir / "plain.kr5", window.messages));
+  EXPECT_EQ(fs::file_size(dir / "plain.kr5"), kProjectImagesSize);
 }
 
 TEST(EditFlow, EditingAnImportedConfigurationWithoutChangesGivesTheSameImages) {
