@@ -22,7 +22,6 @@ constexpr std::uint16_t kWordEnd = 0x0E00;
 constexpr std::uint16_t kInputFlag = 0x8000;
 constexpr std::uint8_t kTypeWithoutFlag = 76;  // its inputs never carry bit 15 in compact programs
 constexpr std::size_t kGroupWords = 9;
-constexpr std::size_t kGroupBytes = 2 * kGroupWords + 2;
 constexpr std::size_t kHeaderChecksumOffset = 21;
 constexpr std::size_t kProgramAreaOffset = 256;
 constexpr std::size_t kDirectoryOffset = 260;
