@@ -99,8 +99,6 @@ int main(int argc, char** argv) {
       makeLink(options.linkPath, server.slavePath());
       linkMade = true;
     }
-    std::printf("PORT %s\n", server.slavePath().c_str());
-    std::fflush(stdout);
     vesk::SimulatorEntry entry;
     entry.portPath = server.slavePath();
     entry.name = options.name.empty()
@@ -108,6 +106,9 @@ int main(int argc, char** argv) {
                      : options.name;
     entry.pid = static_cast<long>(::getpid());
     registryEntry = vesk::registerSimulator(entry);
+    // Announced first, so whoever reads the port line finds it listed too.
+    std::printf("PORT %s\n", server.slavePath().c_str());
+    std::fflush(stdout);
     server.serve(line, options.wireBaud, gStop);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vesk-sim: %s\n", e.what());
