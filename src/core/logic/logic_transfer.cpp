@@ -122,6 +122,9 @@ bool LoadTransferFile(const std::filesystem::path& path, LogicTransferFile& file
                       Messages& messages) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
+    // The list was cleared before the file was asked for.
+    file.count = 0;
+    file.lines.clear();
     messages.show(kWriterTitle, kTextFileNotFound, MessageIcon::Information);
     return false;
   }

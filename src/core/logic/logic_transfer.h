@@ -51,8 +51,8 @@ struct LogicTransferFile {
 // the text holds more records than the writer keeps.
 void ParseTransferText(std::string_view text, LogicTransferFile& file);
 
-// Loads `path`: "Файл не найден" (information) when it does not exist;
-// returns whether the file was loaded. Unreadable or oversized files throw.
+// Loads `path`: "Файл не найден" (information) when it does not exist,
+// leaving no records listed; returns whether the file was loaded. Unreadable or oversized files throw.
 bool LoadTransferFile(const std::filesystem::path& path, LogicTransferFile& file,
                       Messages& messages);
 

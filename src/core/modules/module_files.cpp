@@ -232,6 +232,7 @@ bool LoadModuleFiles(const ModuleSettings& settings, ModuleFileSet& files, bool 
     std::copy(read[k].bytes.begin(), read[k].bytes.end(), items[k].area.begin());
   }
   files.loaded = read[1].present;
+  if (files.loaded) files.sourceFolder = settings.devFilesPath;
   return files.loaded;
 }
 
@@ -272,7 +273,10 @@ ModuleData DecodeModuleData(const ModuleFileSet& files) {
 
 StoreOutcome StoreParameterBlock(const ModuleSettings& settings, ModuleFileSet& files,
                                  int bitRateIndex, bool l2Compatible) {
-  if (!files.loaded) return StoreOutcome::NotLoaded;
+  const char* name = files.l6 ? kParamL6 : kParamL2;
+  const fs::path target = joinFolder(settings.devFilesPath, name);
+  if (!files.loaded || files.sourceFolder != settings.devFilesPath || !isFile(target))
+    return StoreOutcome::NotLoaded;
   const std::uint32_t rate = bitRateIndex >= 0 && bitRateIndex <= 2 ? kBitRates[bitRateIndex] : kBitRates[0];
   const auto offsets = offsetsOf(moduleFamily(moduleTypeCode(files)));
   if (!offsets) return StoreOutcome::UnknownFamily;
@@ -295,9 +299,7 @@ StoreOutcome StoreParameterBlock(const ModuleSettings& settings, ModuleFileSet& 
   }
   files.loaded = false;
 
-  const char* name = files.l6 ? kParamL6 : kParamL2;
   const fs::path temp = joinFolder(settings.tempFolder, name);
-  const fs::path target = joinFolder(settings.devFilesPath, name);
   const fs::path beside = joinFolder(settings.devFilesPath, std::string(name) + ".new");
   std::error_code ec;
   {

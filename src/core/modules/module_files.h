@@ -38,6 +38,9 @@ struct ModuleFileSet {
   std::array<std::uint8_t, kParameterBlockSize> parameters{};
   std::array<std::uint8_t, kModuleLogicBlockSize> logic{};
   std::array<std::uint8_t, kVersionsTextSize> versions{};
+  // The device files path the parameter block was read from: a write-back
+  // goes only there, so a block never lands on another module.
+  std::string sourceFolder;
 };
 
 // Where the service files are looked for and where their copies go.
@@ -91,9 +94,10 @@ struct FetchResult {
 FetchResult FetchModuleFiles(ModuleSettings& settings, ModuleFileSet& files,
                              const FetchEnvironment& environment, Messages& messages);
 
-// Reads the temp copies into `files` and deletes them. A file longer than
-// its area is refused with a message and nothing is taken over. Returns
-// whether the parameter block was read (`files.loaded`).
+// Reads the temp copies into `files` and deletes them; the copies came from
+// settings.devFilesPath. A file longer than its area is refused with a
+// message and nothing is taken over. Returns whether the parameter block
+// was read (`files.loaded`).
 bool LoadModuleFiles(const ModuleSettings& settings, ModuleFileSet& files, bool l6,
                      Messages& messages);
 
@@ -118,7 +122,8 @@ ModuleData DecodeModuleData(const ModuleFileSet& files);
 
 enum class StoreOutcome {
   Written,
-  NotLoaded,      // nothing read from this module: nothing written
+  NotLoaded,      // nothing read from this module (or the device files path
+                  // now names another folder, or the module's file is gone)
   UnknownFamily,  // type outside the three families: nothing written
   Failed,         // the file could not be written; the module keeps its old file
 };

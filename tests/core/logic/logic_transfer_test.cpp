@@ -173,6 +173,8 @@ TEST(LogicTransferFile, LoadFromDisk) {
   EXPECT_TRUE(LoadTransferFile(path, f, messages));
   EXPECT_EQ(f.records[0].data[1], 1);
   EXPECT_FALSE(LoadTransferFile(dir / "missing.tmd", f, messages));
+  EXPECT_EQ(f.count, 0u);
+  EXPECT_TRUE(f.lines.empty());
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].title, "Конфигуратор ВЕСК");
   EXPECT_EQ(messages.entries[0].text, "Файл не найден");

@@ -281,6 +281,20 @@ TEST_F(ModuleFilesTest, FailedWriteBackKeepsTheModulesFile) {
   fs::create_directories(root / "drive" / "param.vl2.new" / "x");  // the copy cannot land
   EXPECT_EQ(StoreParameterBlock(s, files, 0, false), StoreOutcome::Failed);
   EXPECT_EQ(get(root / "drive" / "param.vl2"), original);
+
+  // The block goes back only to the module it was read from.
+  fs::remove_all(root / "drive" / "param.vl2.new");
+  ASSERT_EQ(FetchModuleFiles(s, files, env, messages).outcome, FetchOutcome::L2Loaded);
+  fs::create_directories(root / "other");
+  put(root / "other" / "param.vl2", l2Block(0x01010301, 8));
+  s.devFilesPath = (root / "other").string();
+  EXPECT_EQ(StoreParameterBlock(s, files, 0, false), StoreOutcome::NotLoaded);
+  EXPECT_EQ(get(root / "other" / "param.vl2"), l2Block(0x01010301, 8));
+  // Nor to a drive whose module has gone.
+  s.devFilesPath = (root / "drive").string();
+  fs::remove(root / "drive" / "param.vl2");
+  EXPECT_EQ(StoreParameterBlock(s, files, 0, false), StoreOutcome::NotLoaded);
+  EXPECT_FALSE(fs::exists(root / "drive" / "param.vl2"));
 }
 
 TEST_F(ModuleFilesTest, QuickOperationsStayInTheFamily) {
