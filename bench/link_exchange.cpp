@@ -1,23 +1,26 @@
-// One device exchange through QSerialPort on a pseudo-terminal whose other
-// side answers at once: what the program itself adds to the line time, with
-// the port opened and closed for the exchange as the link always does.
+// One device exchange on a pseudo-terminal whose other side answers at once:
+// what the program itself adds to the line time, with the port opened and
+// closed for the exchange as the link always does. Through QSerialPort and
+// through the POSIX terminal port that the programs use on Unix.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
 #include "../tests/platform/pty_peer.h"
 #include "link/link.h"
+#include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
 
 namespace {
 
+template <typename Port>
 void exchange(benchmark::State& state, bool rs485) {
   vesk::testing::PtyPeer peer(rs485);
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  vesk::QtSerialPort port;
+  Port port;
   vesk::TSprintM link(port);
   link.PortName = "(" + peer.slavePath() + ")pty";
   link.Connected = 1;
@@ -33,18 +36,27 @@ void exchange(benchmark::State& state, bool rs485) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ExchangeUsb(benchmark::State& state) { exchange(state, false); }
-void BM_ExchangeRs485(benchmark::State& state) { exchange(state, true); }
+void BM_QSerialPortExchangeUsb(benchmark::State& state) {
+  exchange<vesk::QtSerialPort>(state, false);
+}
+void BM_QSerialPortExchangeRs485(benchmark::State& state) {
+  exchange<vesk::QtSerialPort>(state, true);
+}
+void BM_PosixExchangeUsb(benchmark::State& state) { exchange<vesk::PosixSerialPort>(state, false); }
+void BM_PosixExchangeRs485(benchmark::State& state) {
+  exchange<vesk::PosixSerialPort>(state, true);
+}
 
 // The share of QSerialPort's own open and close (its lock file is written
 // and synced to disk on every open), to tell it apart from the exchange.
-void BM_PortOpenClose(benchmark::State& state) {
+template <typename Port>
+void openClose(benchmark::State& state) {
   vesk::testing::PtyPeer peer;
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  vesk::QtSerialPort port;
+  Port port;
   for (auto _ : state) {
     if (!port.open(peer.slavePath())) {
       state.SkipWithError("open failed");
@@ -54,9 +66,15 @@ void BM_PortOpenClose(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_ExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PortOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+void BM_QSerialPortOpenClose(benchmark::State& state) { openClose<vesk::QtSerialPort>(state); }
+void BM_PosixOpenClose(benchmark::State& state) { openClose<vesk::PosixSerialPort>(state); }
+
+BENCHMARK(BM_PosixExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PosixExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PosixOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QSerialPortExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QSerialPortExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QSerialPortOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include "link/port_list.h"
 #include "platform/port_list.h"
 #include "platform/qt_event_pump.h"
-#include "platform/qt_serial_port.h"
+#include "platform/serial_port_factory.h"
 
 #ifndef _WIN32
 #include <termios.h>
@@ -58,7 +58,7 @@ class StderrMessages final : public Messages {
 
 class QtDeviceConnection final : public DeviceConnection {
  public:
-  QtDeviceConnection() : link_(port_, steadyMillisecondClock(), pump_) {
+  QtDeviceConnection() : port_(makeSerialPort()), link_(*port_, steadyMillisecondClock(), pump_) {
     link_.Progress = &progress_;
     link_.Notices = &messages_;
   }
@@ -66,7 +66,7 @@ class QtDeviceConnection final : public DeviceConnection {
   ProgressIndicator& progress() override { return progress_; }
 
  private:
-  QtSerialPort port_;
+  std::unique_ptr<SerialPort> port_;
   QtEventPump pump_;
   PlainProgress progress_;
   StderrMessages messages_;

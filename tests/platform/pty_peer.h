@@ -6,7 +6,6 @@
 // so the terminal stays up while the link closes and reopens its port.
 #include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,12 +31,9 @@ class PtyPeer {
     const char* name = ::ptsname(master_);
     if (name == nullptr) return;
     slavePath_ = name;
+    // The terminal stays in its default (cooked) mode: setting up a raw
+    // binary line is the port's own job.
     keep_ = ::open(name, O_RDWR | O_NOCTTY);
-    termios t{};
-    if (keep_ >= 0 && ::tcgetattr(keep_, &t) == 0) {
-      ::cfmakeraw(&t);
-      ::tcsetattr(keep_, TCSANOW, &t);
-    }
     thread_ = std::thread([this] { serve(); });
   }
   ~PtyPeer() {

@@ -1,4 +1,5 @@
-// The link through QSerialPort on a real pseudo-terminal.
+// The link through both serial ports (QSerialPort and the POSIX terminal
+// port) on a real pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include "device/clock_record.h"
 #include "link/link.h"
 #include "platform/port_list.h"
+#include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
 #include "platform/simulator_registry.h"
 #include "pty_peer.h"
@@ -14,20 +16,36 @@
 namespace vesk::testing {
 namespace {
 
+enum class Backend { Qt, Posix };
+
+std::unique_ptr<SerialPort> makePort(Backend backend) {
+  if (backend == Backend::Qt) return std::make_unique<QtSerialPort>();
+  return std::make_unique<PosixSerialPort>();
+}
+
+class PortOnPty : public ::testing::TestWithParam<Backend> {};
+
 PtyPeer::Data clockData(const std::uint8_t*) {
   PtyPeer::Data d{};
   const auto record = encodeClockRecord({123, 9, 5, 14, 7, 3, 24});
   std::copy(record.begin(), record.end(), d.begin());
+  // Bytes a terminal in its default mode would eat or translate.
+  d[8] = 0x11;
+  d[9] = 0x13;
+  d[10] = 0x0D;
+  d[11] = 0x0A;
+  d[12] = 0x03;
+  d[13] = 0x7F;
   return d;
 }
 
-TEST(QtSerialPortOnPty, ReadsTheClockOverUsbAndRs485) {
+TEST_P(PortOnPty, ReadsTheClockOverUsbAndRs485) {
   for (bool rs485 : {false, true}) {
     PtyPeer peer(rs485);
     ASSERT_TRUE(peer.ready());
     peer.setData(clockData);
-    QtSerialPort port;
-    TSprintM link(port);
+    const auto port = makePort(GetParam());
+    TSprintM link(*port);
     link.PortName = "(" + peer.slavePath() + ")pty";
     link.Connected = 1;
     link.LinkMode = rs485 ? kLinkRs485 : kLinkUsb;
@@ -36,9 +54,11 @@ TEST(QtSerialPortOnPty, ReadsTheClockOverUsbAndRs485) {
     FrameData out{};
     ASSERT_EQ(link.ReadClock(out), kSuccess) << rs485;
     EXPECT_EQ(clockText(decodeClockRecord(out)), "Время: 14:05:09:0123\tДата: Март, 07 2024");
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin() + 8, out.begin() + 14),
+              (std::vector<std::uint8_t>{0x11, 0x13, 0x0D, 0x0A, 0x03, 0x7F}));
     // Two commands in a row: the port is opened and closed for each.
     ASSERT_EQ(link.ReadClock(out), kSuccess) << rs485;
-    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port->isOpen());
     const auto requests = peer.requests();
     ASSERT_EQ(requests.size(), 2u);
     const std::size_t at = rs485 ? 2 : 0;
@@ -53,6 +73,18 @@ TEST(QtSerialPortOnPty, ReadsTheClockOverUsbAndRs485) {
   }
 }
 
+TEST_P(PortOnPty, APortInUseCannotBeOpenedTwice) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ready());
+  const auto first = makePort(GetParam());
+  const auto second = makePort(GetParam());
+  ASSERT_TRUE(first->open(peer.slavePath()));
+  EXPECT_FALSE(second->open(peer.slavePath()));
+  first->close();
+  EXPECT_TRUE(second->open(peer.slavePath()));
+  second->close();
+}
+
 // Time runs fast so that the two 10-second deadlines pass in moments.
 class FastClock final : public MillisecondClock {
  public:
@@ -60,19 +92,19 @@ class FastClock final : public MillisecondClock {
   std::uint64_t now = 0;
 };
 
-TEST(QtSerialPortOnPty, SilentPeerAndMissingPortFail) {
+TEST_P(PortOnPty, SilentPeerAndMissingPortFail) {
   PtyPeer peer;
   ASSERT_TRUE(peer.ready());
   peer.setSilent(true);
-  QtSerialPort port;
+  const auto port = makePort(GetParam());
   FastClock clock;
-  TSprintM link(port, clock);
+  TSprintM link(*port, clock);
   link.PortName = "(" + peer.slavePath() + ")pty";
   link.Connected = 1;
   std::uint8_t flag = 0;
   EXPECT_EQ(link.ReadPasswordRequired(flag), kFailure);
   EXPECT_EQ(peer.requests().size(), 2u);
-  EXPECT_FALSE(port.isOpen());
+  EXPECT_FALSE(port->isOpen());
 
   link.PortName = "(/dev/pts/no-such-terminal)pty";
   EXPECT_EQ(link.ReadPasswordRequired(flag), kFailure);
@@ -80,7 +112,7 @@ TEST(QtSerialPortOnPty, SilentPeerAndMissingPortFail) {
   EXPECT_EQ(link.ReadPasswordRequired(flag), kFailure);
 }
 
-TEST(QtSerialPortOnPty, ASimulatorIsListedAndOpenedByItsName) {
+TEST_P(PortOnPty, ASimulatorIsListedAndOpenedByItsName) {
   const auto folder = std::filesystem::temp_directory_path() /
                       ("vesk-link-test-" + std::to_string(::getpid()));
   ::setenv("VESK_SIM_REGISTRY", folder.c_str(), 1);
@@ -94,8 +126,8 @@ TEST(QtSerialPortOnPty, ASimulatorIsListedAndOpenedByItsName) {
   EXPECT_EQ(list.items.front(), "(vesk-sim-test)Симулятор ВЕСК");
   EXPECT_EQ(resolvePortName("vesk-sim-test"), peer.slavePath());
 
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makePort(GetParam());
+  TSprintM link(*port);
   link.PortName = list.items.front();
   link.Connected = 1;
   std::uint8_t flag = 7;
@@ -106,6 +138,12 @@ TEST(QtSerialPortOnPty, ASimulatorIsListedAndOpenedByItsName) {
   std::filesystem::remove_all(folder);
   ::unsetenv("VESK_SIM_REGISTRY");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortOnPty, ::testing::Values(Backend::Qt, Backend::Posix),
+                         [](const auto& info) {
+                           return info.param == Backend::Qt ? std::string("QSerialPort")
+                                                            : std::string("Posix");
+                         });
 
 }  // namespace
 }  // namespace vesk::testing
