@@ -3,12 +3,9 @@
 // a pseudo-terminal served in this process.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "catalogue/catalogue.h"
 #include "config/configuration_image.h"
@@ -16,47 +13,15 @@
 #include "platform/qt_serial_port.h"
 #include "project/configuration_write.h"
 #include "project/unattended_import.h"
-#include "sim/device_line.h"
-#include "sim/pty_server.h"
-#include "sim/simulated_device.h"
+#include "served_device.h"
 
 namespace vesk {
 namespace {
 
 namespace fs = std::filesystem;
 
-void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_cli";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-}
-
-// The emulated control unit on its own pseudo-terminal, served by a thread
-// until stop() (which the checks call first, so they see a quiet device).
-class ServedDevice {
- public:
-  explicit ServedDevice(sim::FaultPlan faults = {}) : device(sim::DeviceSetup{}), line(device, lineSetup(faults)) {
-    server.open();
-    thread = std::thread([this] { server.serve(line, 0, stopping); });
-  }
-  ~ServedDevice() { stop(); }
-  void stop() {
-    stopping = true;
-    if (thread.joinable()) thread.join();
-  }
-  static sim::LineSetup lineSetup(sim::FaultPlan faults) {
-    sim::LineSetup setup;
-    setup.faults = faults;
-    return setup;
-  }
-  sim::SimulatedDevice device;
-  sim::DeviceLine line;
-  sim::PtyServer server;
-  std::atomic<bool> stopping{false};
-  std::thread thread;
-};
+using test::ensureApplication;
+using test::ServedDevice;
 
 class ConfigurationWrite : public ::testing::Test {
  protected:
@@ -88,11 +53,7 @@ class ConfigurationWrite : public ::testing::Test {
       b.inputs[i].description = name + " " + std::to_string(i + 1);
     }
   }
-  void connect(TSprintM& link, const ServedDevice& served) {
-    link.PortName = "(" + served.server.slavePath() + ")Симулятор ВЕСК";
-    link.LinkMode = kLinkUsb;
-    link.Connected = 1;
-  }
+  void connect(TSprintM& link, const ServedDevice& served) { test::connectLink(link, served); }
   RecordingMessages messages;
   std::unique_ptr<DeviceModel> model;
   std::vector<std::string> statuses;
