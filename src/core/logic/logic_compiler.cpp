@@ -429,8 +429,9 @@ LogicBuildResult BuildLogicImage(const BlockTable& blocks, const LogicTable& log
   putLe32(scratch, 0, static_cast<std::uint32_t>(t + 258));
   StoreLogicChecksum(scratch, kHeaderChecksumOffset,
                      std::span<std::uint8_t, 2>(scratch.data() + kHeaderChecksumOffset, 2));
-  // The device checks the image with the same 16-bit byte count, so the
-  // count wraps exactly as it does there.
+  // The checksum routine takes a 16-bit byte count: past 64 KB only the
+  // first (T + 256) mod 65536 bytes are covered. That is the seal the image
+  // format defines, so it is kept.
   StoreLogicChecksum(scratch, static_cast<std::uint16_t>((t + kProgramAreaOffset) & 0xFFFF),
                      std::span<std::uint8_t, 2>(scratch.data() + t + kProgramAreaOffset, 2));
 

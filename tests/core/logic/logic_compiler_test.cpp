@@ -227,6 +227,30 @@ TEST(LogicCompiler, ImageLayoutWithEmptyAndNopPrograms) {
   EXPECT_EQ((*image)[0], 0x5A);
 }
 
+TEST(LogicCompiler, ClosingChecksumCountsBytesIn16Bits) {
+  // 60 programs of 1140 bytes: the image passes 64 KB and the byte count
+  // of the closing checksum wraps.
+  Config c;
+  std::string list;
+  for (int s = 1; s <= 500; ++s) {
+    c.entry("S" + std::to_string(s), 0);
+    list += (s > 1 ? "," : "") + std::string("S") + std::to_string(s);
+  }
+  c.entry("A1", 1, list);
+  for (std::size_t i = 0; i < 60; ++i) {
+    c.block(i, 6, "Реле " + std::to_string(i));
+    c.output(i, 0, "OUT_" + std::to_string(i), 1);
+    c.entry("OUT_" + std::to_string(i), 0, "A1");
+  }
+  auto image = std::make_unique<LogicImage>();
+  SilentMessages messages;
+  const LogicBuildResult r = BuildLogicImage(c.blocks, c.logic, 1, *image, messages);
+  ASSERT_EQ(r.status, LogicBuildStatus::Built);
+  const std::size_t end = static_cast<std::size_t>(r.length) - 2;  // T + 256
+  ASSERT_EQ(end, 1260u + 60 * 1140);
+  EXPECT_EQ(storedChecksum(*image, end), crc16Modbus(std::span(*image).first(end % 65536)));
+}
+
 TEST(LogicCompiler, ProgramsFollowEachOtherAndListingsConcatenate) {
   Config c = andGateConfig();
   c.block(4, 25, "Выходы");  // fixed pool: extended map, shared cell numbers
