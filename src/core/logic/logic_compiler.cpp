@@ -144,7 +144,7 @@ std::uint16_t encode(const LogicIndex& index, std::string_view line, OperandMap 
       value = static_cast<long>(2 * s->entry + s->slot);
       const std::uint8_t sourceType = index.blocks()[s->entry].typeCode;
       if (traitsOf(sourceType).addressPool == kPoolChangeable)
-        flag = compact ? sourceType != kTypeWithoutFlag : true;
+        flag = compact ? (sourceType & 0x7F) != kTypeWithoutFlag : true;
     }
   } else if (contains(operand, "FUNC")) {
     value = 222 + parseNumber(operand.substr(std::min<std::size_t>(4, operand.size())), 10, operand);
