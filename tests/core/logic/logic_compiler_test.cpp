@@ -121,6 +121,17 @@ TEST(LogicCompiler, EncodeInstructionInBothOperandMaps) {
     EXPECT_THROW(EncodeInstruction(c.blocks, line, OperandMap::Extended), LogicCapacityError) << line;
   for (const char* line : {"SAV RP80", "SAV UAB", "SAV FUNC290"})
     EXPECT_THROW(EncodeInstruction(c.blocks, line, OperandMap::Compact), LogicCapacityError) << line;
+
+  // A type byte loaded from the device keeps the virtual bit 7: the type is
+  // in the low seven bits.
+  c.block(7, 0x80 | 76, "V76", {"DIN_V76"});
+  c.block(8, 0x80 | 1, "V1", {"FOS_V1"});
+  EXPECT_EQ(EncodeInstruction(c.blocks, "AND DIN_V76", OperandMap::Compact), 14);
+  EXPECT_EQ(EncodeInstruction(c.blocks, "AND FOS_V1", OperandMap::Compact), 0x8000 + 16);
+  Config v;
+  v.block(0, 0x80 | 6, "Виртуальное реле");
+  v.entry("X", 0);
+  EXPECT_EQ(v.program(0).bytes.size(), 20u);  // logic-capable: the NOP program
 }
 
 TEST(LogicCompiler, ElementKindsAndOutputs) {
