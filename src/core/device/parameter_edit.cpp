@@ -7,6 +7,52 @@
 
 namespace vesk {
 
+bool cellEditable(const ParameterTable& table, int column, int row) {
+  return column == kValueColumn && row >= 0 && isRowEditable(table, static_cast<std::size_t>(row));
+}
+
+CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column, int row) {
+  CellEditorStyle style;
+  if (!hooksEnabled || column != kValueColumn || row < 0 ||
+      static_cast<std::size_t>(row) >= kParameterRowCount)
+    return style;
+  const auto r = static_cast<std::size_t>(row);
+  switch (table.editorKinds[r]) {
+    case EditorKind::PickList: {
+      style.kind = CellEditor::PickList;
+      style.readOnly = true;
+      const std::string& list = table.pickLists[r];
+      std::size_t start = 0;
+      while (start <= list.size()) {
+        const auto comma = list.find(',', start);
+        const auto end = comma == std::string::npos ? list.size() : comma;
+        style.items.push_back(list.substr(start, end - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      break;
+    }
+    case EditorKind::Dialog:
+      style.kind = CellEditor::Ellipsis;
+      style.readOnly = true;
+      break;
+    default:
+      break;
+  }
+  return style;
+}
+
+void cancelCellEdit(ParameterTable& table, std::size_t row) {
+  if (isRowEditable(table, row)) table.cells[row] = table.rows[row].valueText;
+}
+
+std::optional<std::size_t> gridClicked(ParameterTable& table, std::size_t row, Messages& messages) {
+  if (table.count == 0) return std::nullopt;
+  if (row < table.count && row < kParameterRowCount)
+    table.descriptionPane = table.rows[row].description;
+  return checkAndAccept(table, messages);
+}
+
 std::optional<std::size_t> checkAndAccept(ParameterTable& table, Messages& messages) {
   for (std::size_t i = 0; i < table.count && i < kParameterRowCount; ++i) {
     if (!isRowEditable(table, i)) continue;

@@ -14,6 +14,31 @@
 
 namespace vesk {
 
+// The grid's value column.
+inline constexpr int kValueColumn = 1;
+
+// Whether selecting a cell turns in-place editing on: the value column of
+// an editable row.
+bool cellEditable(const ParameterTable& table, int column, int row);
+
+enum class CellEditor { Plain, PickList, Ellipsis };
+struct CellEditorStyle {
+  CellEditor kind = CellEditor::Plain;
+  std::vector<std::string> items;  // pick-list choices
+  bool readOnly = false;           // the text itself cannot be typed
+};
+
+// The editor style the grid asks for when it shows an in-place editor.
+// hooksEnabled is the grid's enable flag, set when the window is created.
+CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column, int row);
+
+// Escape in an editable value cell: the row's value goes back into the cell.
+void cancelCellEdit(ParameterTable& table, std::size_t row);
+
+// A click in the grid: the row's description into the pane, then
+// check-and-accept.
+std::optional<std::size_t> gridClicked(ParameterTable& table, std::size_t row, Messages& messages);
+
 // Validates the changed value cells of the editable rows in order and takes
 // accepted texts into the rows. Numbers must be an optional sign and decimal digits
 // within [minimum, maximum] (a limit that is not a number does not limit).

@@ -292,3 +292,43 @@ TEST_F(ParameterTableTest, RenamingAnInputRebuildsTheImage) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(ParameterGrid, EditorStylesAndCellEditing) {
+  ParameterTable table;
+  table.count = 3;
+  table.rows[0] = {"CU_INT_SET", "RW", "1", "Режим", "ONOFF", "", "", "вкл/выкл", "", "", "ВКЛ", 0};
+  table.rows[1] = {"STATIC", "RW", "", "Имя", "STRING", "", "", "имя", "", "", "А", 0};
+  table.rows[2] = {"CU_INT_SET", "RW", "2", "Число", "UNSIGNED8", "", "", "", "", "", "Нет данных", 0};
+  table.editorKinds = {EditorKind::PickList, EditorKind::Dialog, EditorKind::Plain};
+  table.pickLists[0] = "ВКЛ,ВЫКЛ";
+
+  const auto pick = cellEditorStyle(table, true, kValueColumn, 0);
+  EXPECT_EQ(pick.kind, CellEditor::PickList);
+  EXPECT_EQ(pick.items, (std::vector<std::string>{"ВКЛ", "ВЫКЛ"}));
+  EXPECT_TRUE(pick.readOnly);
+  EXPECT_EQ(cellEditorStyle(table, true, kValueColumn, 1).kind, CellEditor::Ellipsis);
+  EXPECT_EQ(cellEditorStyle(table, false, kValueColumn, 0).kind, CellEditor::Plain);
+  EXPECT_EQ(cellEditorStyle(table, true, 0, 0).kind, CellEditor::Plain);
+  EXPECT_EQ(cellEditorStyle(table, true, kValueColumn, -1).kind, CellEditor::Plain);
+
+  EXPECT_TRUE(cellEditable(table, kValueColumn, 0));
+  EXPECT_FALSE(cellEditable(table, 0, 0));
+  EXPECT_FALSE(cellEditable(table, kValueColumn, 2));  // "Нет данных"
+  EXPECT_FALSE(cellEditable(table, kValueColumn, 3));  // beyond the count
+
+  table.cells[0] = "ВЫКЛ";
+  cancelCellEdit(table, 0);
+  EXPECT_EQ(table.cells[0], "ВКЛ");
+  RecordingMessages messages;
+  table.cells[0] = "ВЫКЛ";
+  EXPECT_FALSE(gridClicked(table, 1, messages).has_value());
+  EXPECT_EQ(table.descriptionPane, "имя");
+  EXPECT_EQ(table.rows[0].modified, 1);
+  EXPECT_TRUE(table.saveEnabled);
+}
+
+}  // namespace
+}  // namespace vesk
