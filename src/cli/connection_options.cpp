@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
 #include "platform/qt_event_pump.h"
@@ -31,18 +32,6 @@ std::int32_t parseIndex(const std::string& option, const std::string& value, int
     throw std::invalid_argument("Параметр " + option + " ожидает число от " + std::to_string(low) +
                                 " до " + std::to_string(high) + ", получено: " + value);
   return static_cast<std::int32_t>(parsed);
-}
-
-// As the password prompt takes it: at most four digits, empty is 0. The
-// value itself never appears in a message.
-std::optional<std::uint32_t> parsePassword(const std::string& text) {
-  if (text.size() > 4) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  return value;
 }
 
 // Messages the window would show go to standard error.
@@ -99,7 +88,7 @@ std::optional<std::uint32_t> promptPassword() {
   if (haveTerminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::cerr << std::endl;
   if (!got) return std::nullopt;
-  return parsePassword(line);
+  return passwordFromText(line);
 #else
   return std::nullopt;
 #endif
@@ -144,9 +133,9 @@ std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& 
     } else if (option == "--stop") {
       options.stop = parseIndex(option, *value, 0, 1);
     } else {
-      options.password = parsePassword(*value);
+      options.password = passwordFromText(*value);
       if (!options.password)
-        throw std::invalid_argument("Параметр --password ожидает пароль из 1..4 цифр");
+        throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
     }
   }
   return rest;
@@ -158,51 +147,39 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
   auto connection = std::make_unique<QtDeviceConnection>();
   TSprintM& link = connection->link();
 
-  std::string selected;
+  ConnectionChoice choice;
   if (options.port.empty()) {
     const PortList list = listPorts(/*automaticChoice=*/true);
-    if (list.selected >= 0) selected = list.items[static_cast<std::size_t>(list.selected)];
+    choice.listEmpty = list.items.empty();
+    if (list.selected >= 0) choice.selectedText = list.items[static_cast<std::size_t>(list.selected)];
   } else {
-    selected = options.port.front() == '(' ? options.port : "(" + options.port + ")";
+    choice.selectedText = options.port.front() == '(' ? options.port : "(" + options.port + ")";
   }
+  choice.rs485 = options.rs485;
+  choice.modbusAddress = options.address;
+  choice.baudIndex = options.baud;
+  choice.parityIndex = options.parity;
+  choice.stopBitsIndex = options.stop;
 
-  link.PasswordRequired = 0;
-  if (selected.empty() || selected == kChoosePortItem) {
-    error = "COM порт не найден";
-    return nullptr;
-  }
-  link.PortName = selected;
-  link.Connected = 1;
-  if (options.rs485) {
-    link.LinkMode = kLinkRs485;
-    link.ParityIndex = options.parity;
-    link.StopBitsIndex = options.stop;
-    link.BaudIndex = options.baud;
-    link.ModbusAddress = options.address;
-  } else {
-    link.LinkMode = kLinkUsb;
-  }
-
-  std::uint8_t required = 0;
-  if (link.ReadPasswordRequired(required) != kSuccess) {
-    link.PortName.clear();
-    link.Connected = 0;
-    error = "Нет ответа от устройства";
-    return nullptr;
-  }
-  link.PasswordRequired = required;
-  if (required == 1) {
-    std::optional<std::uint32_t> password = options.password;
-    if (!password) password = promptPassword();
-    if (!password) {
-      link.PortName.clear();
-      link.Connected = 0;
+  const PasswordPrompt askPassword = [&options]() -> std::optional<std::uint32_t> {
+    if (options.password) return options.password;
+    return promptPassword();
+  };
+  SilentMessages quiet;  // the outcome below becomes the one message
+  switch (RunConnectionStep(link, choice, askPassword, quiet)) {
+    case ConnectionOutcome::Connected:
+      return connection;
+    case ConnectionOutcome::NoPortChosen:
+      error = "COM порт не найден";
+      return nullptr;
+    case ConnectionOutcome::NoAnswer:
+      error = kNoAnswerText;
+      return nullptr;
+    case ConnectionOutcome::PasswordCancelled:
       error = "Устройство требует пароль: укажите --password";
       return nullptr;
-    }
-    link.Password = *password & 0xFFFF;
   }
-  return connection;
+  return nullptr;
 }
 
 }  // namespace vesk::cli
