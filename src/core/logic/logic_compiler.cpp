@@ -208,10 +208,7 @@ class ProgramCompiler {
       if (out.entryKind != 0) program.outputList.push_back(out.identifier);
     auto& lines = program.instructions;
     if (program.outputList.empty()) {
-      if (traitsOf(block_.typeCode).logicCapable == 0) {
-        program.outputList.clear();
-        return program;
-      }
+      if (traitsOf(block_.typeCode).logicCapable == 0) return program;  // no program
       lines.assign(8, "NOP");
     }
 
