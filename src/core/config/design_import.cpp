@@ -63,7 +63,7 @@ Placement placeDevices(const DesignExport& design) {
 
     auto place = [&](std::array<std::size_t, kMapCells>& map, std::size_t position) {
       if (d.childIndex > kHighestChildIndex)
-        refuse(fmt::format("{}: в Project не более 255 элементов до последнего модуля",
+        refuse(fmt::format("{}: модуль может стоять не дальше 255-го элемента Project",
                            deviceText(d)));
       checkRows(d, position + 1, span);
       map[position] = i + 1;
@@ -104,8 +104,9 @@ void readLogic(const DesignExport& design, LogicTable& table) {
       for (const std::string& item : rangeItems(range.list)) {
         auto add = [&]() -> LogicEntry& {
           if (table.count < 0 || static_cast<std::size_t>(table.count) >= kLogicTableCapacity)
-            refuse(fmt::format("элемент Range \"{}\": больше {} элементов логики", range.list,
-                               kLogicTableCapacity));
+            refuse(fmt::format("элемент Range с Number=\"{}\", элемент логики \"{}\": больше {} "
+                               "элементов логики",
+                               range.number, item, kLogicTableCapacity));
           LogicEntry& entry = table.entries[static_cast<std::size_t>(table.count)];
           entry = LogicEntry{};
           entry.blockId = item;
