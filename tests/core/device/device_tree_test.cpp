@@ -255,6 +255,27 @@ TEST_F(DeviceTree, OffsetsOutsideTheImageMakeRecordsAbsent) {
             "    [ВЫХОД01] \n");
 }
 
+TEST_F(DeviceTree, MissingCatalogueMakesBlocksUnknownAndSaysSoOnce) {
+  for (std::uint8_t a = 1; a <= 3; ++a) make_.slot(a, block1(a, "Блок " + std::to_string(a)));
+  link(5, 1, 5);
+  Catalogue missing("/nonexistent/zelvo_devs.xml", messages_);
+  model_->offlineMode = true;
+  DecodeDeviceModel(*model_, missing);
+  BuildDeviceTree(*model_, messages_);
+  EXPECT_EQ(formatDeviceTree(*model_),
+            "Конфигурация\n"
+            "  [127] Блок управления ЦМК\n"
+            "  Неизвестные устройства\n"
+            "    [001] Блок 1\n"
+            "    [002] Блок 2\n"
+            "    [003] Блок 3\n"
+            "    [005] Тип блока 0x05\n"
+            "Не содержащиеся в конфигурации блоки\n"
+            "  [005] Тип блока 0x05\n");
+  ASSERT_EQ(messages_.entries.size(), 1u);
+  EXPECT_EQ(messages_.entries[0].text, "Не найден файл описания аппаратуры");
+}
+
 TEST_F(DeviceTree, MoreThan650NodesAreCutWithAMessage) {
   // Type 76 blocks: one node and ten signal nodes each.
   for (std::uint8_t a = 1; a <= 125; ++a) {
