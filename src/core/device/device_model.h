@@ -36,7 +36,10 @@ struct DeviceModel {
   NodeTable nodeTypeMismatch{};  // 1 = connected type differs from the configured one
   NodeTable nodeLink{};          // 1 or 2 connected, 0 or 3 not
 
-  BlockTable blocks{};          // entry i = CAN address i + 1; 127 = control unit
+  // Entry i = CAN address i + 1; 127 = control unit. The entries' owner
+  // pointers point into this table, so a copied model is loaded again
+  // before its owners are used.
+  BlockTable blocks{};
   std::uint8_t blockCount = 0;  // image byte 254, kept in the project file
 
   bool outsideOrConflictBlocks = false;  // some block is unconfigured or in conflict
