@@ -144,6 +144,8 @@ RefillCounts refill(ConfigurationEditor& editor, bool onlyUsed) {
     }
     (traits.addressPool == kPoolFixed ? counts.fixedBlocks : counts.changeableBlocks)++;
     addressRows.push_back(addressRow(block, traits));
+    // Showing all addresses, row r is address r whatever the record says.
+    if (!onlyUsed) addressRows.back()[0] = std::to_string(entry + 1);
     const std::size_t span = traits.addressSpan == 0 ? 1 : traits.addressSpan;
     if (!onlyUsed) {
       // Continuation rows stop where the shown addresses end.
