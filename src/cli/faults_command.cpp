@@ -12,13 +12,12 @@
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
-#include "device/device_load.h"
 #include "device/device_model.h"
-#include "journals/journal_file.h"
-#include "project/project_file.h"
+#include "journals/journal_file_commands.h"
 #include "journals/journal_reading.h"
 #include "journals/journal_text.h"
 #include "journals/journal_view.h"
+#include "project/project_file.h"
 
 namespace vesk::cli {
 namespace {
@@ -29,8 +28,9 @@ class StderrMessages : public Messages {
                      MessageButtons buttons) override {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                  static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+               ? MessageAnswer::Ok
+               : MessageAnswer::Yes;
   }
 };
 
@@ -42,7 +42,8 @@ std::filesystem::path executableDir() {
 
 JournalDate dateOption(const std::string& option, const std::string& text) {
   const auto date = parseJournalDate(text);
-  if (!date) throw std::invalid_argument(option + ": ожидается дата ГГГГ-ММ-ДД, получено \"" + text + "\"");
+  if (!date)
+    throw std::invalid_argument(option + ": ожидается дата ГГГГ-ММ-ДД, получено \"" + text + "\"");
   return *date;
 }
 
@@ -90,15 +91,7 @@ int runFaults(const std::vector<std::string>& args) {
   auto model = std::make_unique<DeviceModel>();
   std::unique_ptr<DeviceConnection> device;
   if (!file.empty()) {
-    try {
-      LoadJournalFile(file, model->configurationImage, journal->raw);
-    } catch (const JournalFileError& e) {
-      messages.error(e.what());
-      return 1;
-    }
-    LoadDeviceModel(*model, catalogue, messages);
-    journal->items = DecodeFaultJournal(journal->raw, model->blocks);
-    if (!journal->items.empty()) journal->empty = false;
+    if (!OpenFaultJournalFile(file, *model, catalogue, *journal, messages)) return 1;
   } else {
     // With --project the names come from that project's configuration and
     // the device's own configuration is not read first.
@@ -120,14 +113,7 @@ int runFaults(const std::vector<std::string>& args) {
   if (const auto rows = ShowFaultJournal(*journal, model->blocks, catalogueErrorLookup(catalogue)))
     for (const auto& row : *rows) std::fputs(journalRowLine(row).c_str(), stdout);
 
-  if (!output.empty()) {
-    try {
-      SaveJournalFile(output, model->configurationImage, journal->raw);
-    } catch (const JournalFileError& e) {
-      messages.error(e.what());
-      return 1;
-    }
-  }
+  if (!output.empty() && !SaveFaultJournalFile(output, *model, *journal, messages)) return 1;
   return 0;
 }
 

@@ -27,8 +27,9 @@ class StderrMessages : public Messages {
                      MessageButtons buttons) override {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                  static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+               ? MessageAnswer::Ok
+               : MessageAnswer::Yes;
   }
 };
 
@@ -88,16 +89,15 @@ int runParams(const std::vector<std::string>& args) {
   const BlockRecord& record = model->blocks[*address - 1];
   bool shown = false;
   if (input || output)
-    shown = ShowSignalParameters(table, *model, catalogue, &parameters, *address, output.has_value(),
-                                 (input ? *input : *output) - 1);
+    shown = ShowSignalParameters(table, *model, catalogue, &parameters, *address,
+                                 output.has_value(), (input ? *input : *output) - 1);
   else
     shown = ShowBlockParameters(table, *model, catalogue, &parameters, *address,
                                 record.unconfigured != 0);
   if (!shown) {
     std::fprintf(stderr, "%s\n",
-                 table.count == 0 && !table.descriptionPane.empty()
-                     ? table.descriptionPane.c_str()
-                     : "По этому адресу нет блока");
+                 table.count == 0 && !table.descriptionPane.empty() ? table.descriptionPane.c_str()
+                                                                    : "По этому адресу нет блока");
     return 1;
   }
   for (std::size_t i = 0; i < table.count; ++i)

@@ -25,8 +25,9 @@ class StderrMessages : public Messages {
                      MessageButtons buttons) override {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                  static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+               ? MessageAnswer::Ok
+               : MessageAnswer::Yes;
   }
 };
 
@@ -68,10 +69,9 @@ int runReport(const std::vector<std::string>& args) {
   // captions alone, as the report of an opened project prints them.
   const ProjectInfo info;
   for (const char* field : {"SerialNumber", "OrderNumber", "Client", "Object"})
-    std::printf("%s\n",
-                signalMapValue(lists, model->blocks, info, SignalMapDataSet::Info, field, 0)
-                    .value_or("")
-                    .c_str());
+    std::printf("%s\n", signalMapValue(lists, model->blocks, info, SignalMapDataSet::Info, field, 0)
+                            .value_or("")
+                            .c_str());
   for (const auto set : {SignalMapDataSet::Fos, SignalMapDataSet::Din, SignalMapDataSet::Out}) {
     std::fputs("\n", stdout);
     printSignals(lists, model->blocks, set);

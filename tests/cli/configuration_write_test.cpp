@@ -76,7 +76,7 @@ TEST_F(ConfigurationWrite, LightSensorSettingsFromAddress127Down) {
   EXPECT_EQ(writes[9].data[0], 32);
   EXPECT_EQ(writes[14].data[0], 1);  // input 4 of the module at 5 is unused
   EXPECT_EQ(writes[13].data[0], 0);
-  EXPECT_EQ(writes[5].data[0], 1);   // input 4 of the 4-input module at 9 does not exist
+  EXPECT_EQ(writes[5].data[0], 1);        // input 4 of the 4-input module at 9 does not exist
   model->blocks[4].typeCode = 64 | 0x80;  // a virtual sensor module is not sent anything
   EXPECT_EQ(lightSensorSettings(model->blocks).size(), 9u);
 }
@@ -95,9 +95,11 @@ TEST_F(ConfigurationWrite, WritesSettingsAndBothImages) {
 
   const auto config = served.device.configuration();
   EXPECT_TRUE(std::equal(model->configurationImage.begin(),
-                         model->configurationImage.begin() + model->configurationLength, config.begin()));
+                         model->configurationImage.begin() + model->configurationLength,
+                         config.begin()));
   const auto logic = served.device.logic();
-  EXPECT_TRUE(std::equal(model->logicImage.begin(), model->logicImage.begin() + 100, logic.begin()));
+  EXPECT_TRUE(
+      std::equal(model->logicImage.begin(), model->logicImage.begin() + 100, logic.begin()));
   const auto identity = served.device.object(5, 0x1018, 2);
   ASSERT_TRUE(identity.has_value());
   EXPECT_EQ((*identity)[0], 32);
@@ -121,12 +123,14 @@ TEST_F(ConfigurationWrite, NothingToWriteCancelAndRefusal) {
   TSprintM link(port);
   const std::uint16_t length = model->configurationLength;
   model->configurationLength = 0;
-  EXPECT_EQ(WriteConfiguration(link, *model, messages, hooks, false), WriteOutcome::NoConfiguration);
+  EXPECT_EQ(WriteConfiguration(link, *model, messages, hooks, false),
+            WriteOutcome::NoConfiguration);
   EXPECT_TRUE(messages.entries.empty());
   model->configurationLength = length;
   WriteHooks refusedDialog = hooks;
   refusedDialog.connect = [] { return false; };
-  EXPECT_EQ(WriteConfiguration(link, *model, messages, refusedDialog, false), WriteOutcome::NotConnected);
+  EXPECT_EQ(WriteConfiguration(link, *model, messages, refusedDialog, false),
+            WriteOutcome::NotConnected);
   EXPECT_TRUE(messages.entries.empty());
 
   {
@@ -143,7 +147,8 @@ TEST_F(ConfigurationWrite, NothingToWriteCancelAndRefusal) {
     ServedDevice served(refuse);
     connect(link, served);
     messages.entries.clear();
-    EXPECT_EQ(WriteConfiguration(link, *model, messages, hooks, true), WriteOutcome::ConfigurationFailed);
+    EXPECT_EQ(WriteConfiguration(link, *model, messages, hooks, true),
+              WriteOutcome::ConfigurationFailed);
     ASSERT_EQ(messages.entries.size(), 1u);  // no question when unattended
     EXPECT_EQ(messages.entries[0].title, "Конфигуратор ВЕСК");
     EXPECT_EQ(messages.entries[0].text, kConfigWriteErrorText);

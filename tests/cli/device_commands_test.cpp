@@ -21,8 +21,9 @@ class DeviceCommands : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const auto imported = runVesk(dir, {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml",
-                                        "-o", (dir / "a.kr5").string()});
+    const auto imported =
+        runVesk(dir, {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml", "-o",
+                      (dir / "a.kr5").string()});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
   }
   void TearDown() override { fs::remove_all(dir); }

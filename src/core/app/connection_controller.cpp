@@ -5,7 +5,9 @@ namespace vesk {
 ConnectionController::ConnectionController(ConnectionLink* link, Messages& messages)
     : link_(link), messages_(messages) {}
 
-void ConnectionController::paintPanelWhite() { view_.panel.fill(IndicatorColour::White); }
+void ConnectionController::paintPanelWhite() {
+  view_.panel.fill(IndicatorColour::White);
+}
 
 void ConnectionController::showConnected() {
   view_.buttonPressed = true;

@@ -11,7 +11,8 @@ bool cellEditable(const ParameterTable& table, int column, int row) {
   return column == kValueColumn && row >= 0 && isRowEditable(table, static_cast<std::size_t>(row));
 }
 
-CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column, int row) {
+CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column,
+                                int row) {
   CellEditorStyle style;
   if (!hooksEnabled || column != kValueColumn || row < 0 ||
       static_cast<std::size_t>(row) >= kParameterRowCount)
@@ -36,8 +37,7 @@ CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, 
       style.kind = CellEditor::Ellipsis;
       style.readOnly = true;
       break;
-    default:
-      break;
+    default: break;
   }
   return style;
 }
@@ -98,10 +98,8 @@ std::optional<std::uint8_t> nodeAddress(const TreeNodeData* node) {
     case NodeKind::UnconfiguredBlock:
     case NodeKind::ConflictBlock:
     case NodeKind::InputSignal:
-    case NodeKind::OutputSignal:
-      return node->address;
-    default:
-      return std::nullopt;
+    case NodeKind::OutputSignal: return node->address;
+    default: return std::nullopt;
   }
 }
 
@@ -129,11 +127,10 @@ SaveOutcome saveParameters(ParameterTable& table, const TreeNodeData* selectedNo
     } else if (row.accessType == "CAN_ACCESS") {
       const auto address = nodeAddress(selectedNode);
       if (!address) continue;
-      result = device.writeNodeObject(*address,
-                                      static_cast<std::uint16_t>(catalogueNumber(row.index, 0)),
-                                      static_cast<std::uint8_t>(catalogueNumber(row.subIndex, 0)),
-                                      static_cast<std::uint8_t>(catalogueNumber(row.number, 0)),
-                                      frameOf(*bytes));
+      result = device.writeNodeObject(
+          *address, static_cast<std::uint16_t>(catalogueNumber(row.index, 0)),
+          static_cast<std::uint8_t>(catalogueNumber(row.subIndex, 0)),
+          static_cast<std::uint8_t>(catalogueNumber(row.number, 0)), frameOf(*bytes));
     } else {
       continue;
     }
@@ -183,11 +180,8 @@ bool acceptStringEditor(ParameterTable& table, std::size_t row, const std::strin
       node.text = fmt::format("[ВЫХОД{:02d}] {}", data.entry + 1, text);
       break;
     case NodeKind::ConfiguredBlock:
-    case NodeKind::UnknownTypeBlock:
-      record.name = text;
-      break;
-    default:
-      return true;
+    case NodeKind::UnknownTypeBlock: record.name = text; break;
+    default: return true;
   }
   std::uint8_t built = 0;
   buildImage(model.blocks, model.configurationImage, model.configurationLength, built, messages);

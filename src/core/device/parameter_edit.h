@@ -30,7 +30,8 @@ struct CellEditorStyle {
 
 // The editor style the grid asks for when it shows an in-place editor.
 // hooksEnabled is the grid's enable flag, set when the window is created.
-CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column, int row);
+CellEditorStyle cellEditorStyle(const ParameterTable& table, bool hooksEnabled, int column,
+                                int row);
 
 // Escape in an editable value cell: the row's value goes back into the cell.
 void cancelCellEdit(ParameterTable& table, std::size_t row);

@@ -100,7 +100,8 @@ void readValues(ParameterTable& table, const DeviceModel& model, ParameterDevice
     } else {
       continue;
     }
-    const auto length = static_cast<unsigned>(std::max<std::int64_t>(0, catalogueNumber(row.number, 0)));
+    const auto length =
+        static_cast<unsigned>(std::max<std::int64_t>(0, catalogueNumber(row.number, 0)));
     if (auto text = decodeParameterValue(row.valueType, data, length)) row.valueText = *text;
   }
 }
@@ -160,12 +161,13 @@ bool ShowBlockParameters(ParameterTable& table, const DeviceModel& model, Catalo
   const bool linked = model.connected(address) && (!record->conflict || useReportedType);
 
   table.count = 0;
-  table.rows[table.count++] = fixedRow("RW", "STRING", "Имя блока", name, "Символьное имя блока устройства");
+  table.rows[table.count++] =
+      fixedRow("RW", "STRING", "Имя блока", name, "Символьное имя блока устройства");
   table.rows[table.count++] = fixedRow("RW", "NIDLIST", "CAN адрес", fmt::format("{:03d}", address),
                                        "Адрес блока в локальной CAN сети");
-  table.rows[table.count++] =
-      fixedRow("R", "", "Тип блока",
-               known ? type.name_ru : fmt::format("Неопределенный (0x{:02X})", code), "Тип блока УДЗ");
+  table.rows[table.count++] = fixedRow(
+      "R", "", "Тип блока", known ? type.name_ru : fmt::format("Неопределенный (0x{:02X})", code),
+      "Тип блока УДЗ");
   table.rows[table.count++] = fixedRow("R", "", "CAN связь", linked ? "Подключен" : "Отключен",
                                        "Статуc соединения по CAN шине");
   if (known) appendCatalogueRows(table, catalogue.ListDeviceParameters(static_cast<int>(code)));
@@ -182,11 +184,12 @@ bool ShowSignalParameters(ParameterTable& table, const DeviceModel& model, Catal
   const std::string& description =
       output ? record->outputs[entry].description : record->inputs[entry].description;
   table.count = 0;
-  table.rows[table.count++] = fixedRow("RW", "STRING", "Имя сигнала", description, "Символьное имя сигнала");
+  table.rows[table.count++] =
+      fixedRow("RW", "STRING", "Имя сигнала", description, "Символьное имя сигнала");
   sDDFdevice type;
   if (catalogue.FindDevice(record->typeCode, type) == 1)
-    appendCatalogueRows(table, catalogue.ListSignalParameters(record->typeCode, output,
-                                                              static_cast<int>(entry)));
+    appendCatalogueRows(
+        table, catalogue.ListSignalParameters(record->typeCode, output, static_cast<int>(entry)));
   return finish(table, model, device, address);
 }
 

@@ -62,7 +62,8 @@ std::optional<std::vector<std::uint8_t>> encodeParameterValue(std::string_view v
   if (valueType == "UNSIGNED16")
     return std::vector<std::uint8_t>{static_cast<std::uint8_t>(value & 0xFF),
                                      static_cast<std::uint8_t>((value >> 8) & 0xFF)};
-  if (valueType == "UNSIGNED8") return std::vector<std::uint8_t>{static_cast<std::uint8_t>(value & 0xFF)};
+  if (valueType == "UNSIGNED8")
+    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(value & 0xFF)};
   return std::nullopt;
 }
 

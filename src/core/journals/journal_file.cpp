@@ -23,7 +23,8 @@ void SaveJournalFile(const std::filesystem::path& path, const ConfigurationImage
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) throw JournalFileError(kSaveError);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     out.write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
     out.flush();
     if (!out) {

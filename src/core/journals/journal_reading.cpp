@@ -45,8 +45,7 @@ std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Cata
 JournalReadOutcome ReadEventJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
                                     EventJournal& journal, JournalStatistics& statistics,
                                     Messages& messages) {
-  const auto counts =
-      readHeader(link, model, catalogue, JournalKind::Events, statistics, messages);
+  const auto counts = readHeader(link, model, catalogue, JournalKind::Events, statistics, messages);
   if (!counts) return JournalReadOutcome::Failed;
   if (counts->total == 0) {
     journal.empty = true;
@@ -64,8 +63,7 @@ JournalReadOutcome ReadEventJournal(TSprintM& link, DeviceModel& model, Catalogu
 JournalReadOutcome ReadFaultJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
                                     FaultJournal& journal, JournalStatistics& statistics,
                                     Messages& messages) {
-  const auto counts =
-      readHeader(link, model, catalogue, JournalKind::Faults, statistics, messages);
+  const auto counts = readHeader(link, model, catalogue, JournalKind::Faults, statistics, messages);
   if (!counts) return JournalReadOutcome::Failed;
   if (counts->total == 0) {
     journal.empty = true;

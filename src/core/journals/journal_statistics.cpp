@@ -14,10 +14,9 @@ std::array<std::string, 4> journalDateLabels(JournalKind kind,
                                        "Начальная дата текущих событий: ",
                                        "Конечная дата архивных событий: ",
                                        "Конечная дата текущих событий: "}
-          : std::array<const char*, 4>{"Начальная дата архивных событий: ",
-                                       "Начальная дата текущих событий: ",
-                                       "Конечная дата архивных событий: ",
-                                       "Конечная дата текущих событий: "};
+          : std::array<const char*, 4>{
+                "Начальная дата архивных событий: ", "Начальная дата текущих событий: ",
+                "Конечная дата архивных событий: ", "Конечная дата текущих событий: "};
   std::array<std::string, 4> labels;
   for (std::size_t i = 0; i < 4; ++i) {
     const auto text = headerStampText(std::span<const std::uint8_t, 8>(dates.data() + 8 * i, 8));
@@ -33,8 +32,9 @@ JournalCounts decodeJournalCounts(std::span<const std::uint8_t, 32> c) {
 
 std::array<std::string, 2> journalCountLabels(JournalKind kind, JournalCounts counts) {
   return {fmt::format("Текущих событий: {:04d}", counts.current),
-          fmt::format("{}{:04d}", kind == JournalKind::Events ? "Всего событий: " : "Событий всего: ",
-                      counts.total)};
+          fmt::format(
+              "{}{:04d}",
+              kind == JournalKind::Events ? "Всего событий: " : "Событий всего: ", counts.total)};
 }
 
 }  // namespace vesk

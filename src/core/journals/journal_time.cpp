@@ -13,13 +13,17 @@ std::uint64_t JournalTime::key() const {
   return k;
 }
 
-std::uint32_t JournalTime::dayKey() const { return JournalDate{year, month, day}.dayKey(); }
+std::uint32_t JournalTime::dayKey() const {
+  return JournalDate{year, month, day}.dayKey();
+}
 
 std::uint32_t JournalDate::dayKey() const {
   return (static_cast<std::uint32_t>(year) * 13 + month) * 32 + day;
 }
 
-bool isLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(unsigned year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 unsigned daysInMonth(unsigned year, unsigned month) {
   static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -56,7 +56,8 @@ std::optional<std::vector<JournalRow>> ShowEventJournal(const EventJournal& jour
     JournalRow row;
     row.number = n + 1;
     row.time = item.time;
-    if (item.block == kUnknown || item.signal == kUnknown || item.block >= blocks.size()) {
+    if (item.block == kUnknownJournalEntry || item.signal == kUnknownJournalEntry ||
+        item.block >= blocks.size()) {
       row.subject = "НЕИЗВЕСТНЫЙ БЛОК";
       row.description = "Блок отсутствует в конфигурации ввиду ее изменения";
     } else {
@@ -72,14 +73,17 @@ std::optional<std::vector<JournalRow>> ShowEventJournal(const EventJournal& jour
   return rows;
 }
 
-std::string faultCodeText(std::uint16_t code) { return fmt::format("0x{:04X}", code); }
+std::string faultCodeText(std::uint16_t code) {
+  return fmt::format("0x{:04X}", code);
+}
 
 std::string faultDescription(const FaultItem& item, const BlockTable& blocks,
                              const FaultErrorLookup& lookup) {
   const std::string code = faultCodeText(item.code);
   const auto error = lookup ? lookup(code) : std::nullopt;
   if (!error) return "[" + code + "] Неизвестная ошибка";
-  if (item.block != kUnknown && item.block < blocks.size() && error->type == "InSignal") {
+  if (item.block != kUnknownJournalEntry && item.block < blocks.size() &&
+      error->type == "InSignal") {
     const BlockRecord& b = blocks[item.block];
     // An input number the block does not have names no input: the text
     // then reads as for any other error.
@@ -102,8 +106,9 @@ std::optional<std::vector<JournalRow>> ShowFaultJournal(const FaultJournal& jour
     JournalRow row;
     row.number = n + 1;
     row.time = item.time;
-    row.subject = item.block != kUnknown && item.block < blocks.size() ? blocks[item.block].name
-                                                                        : "НЕИЗВЕСТНЫЙ УЗЕЛ";
+    row.subject = item.block != kUnknownJournalEntry && item.block < blocks.size()
+                      ? blocks[item.block].name
+                      : "НЕИЗВЕСТНЫЙ УЗЕЛ";
     row.description = faultDescription(item, blocks, lookup);
     rows.push_back(std::move(row));
   }

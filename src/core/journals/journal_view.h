@@ -60,10 +60,10 @@ struct JournalRow {
   std::string description;  // "Описание события" or "Описание ошибки"
 };
 
-inline constexpr std::array<const char*, 5> kEventJournalTitles = {
-    "Номер события", "Дата", "Время", "События", "Описание события"};
-inline constexpr std::array<const char*, 5> kFaultJournalTitles = {
-    "Номер события", "Дата", "Время", "Блок", "Описание ошибки"};
+inline constexpr std::array<const char*, 5> kEventJournalTitles = {"Номер события", "Дата", "Время",
+                                                                   "События", "Описание события"};
+inline constexpr std::array<const char*, 5> kFaultJournalTitles = {"Номер события", "Дата", "Время",
+                                                                   "Блок", "Описание ошибки"};
 
 // The rows of the event grid; empty when the journal's empty flag is set
 // (the grid keeps what it showed). Names come from the blocks as they are

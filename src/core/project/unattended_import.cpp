@@ -18,15 +18,18 @@ UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue
   messages.show(kPrintQuestionTitle, kPrintQuestionText, MessageIcon::Question,
                 MessageButtons::OkCancel);
   if (!link.Connected && hooks.connectAutomatically) hooks.connectAutomatically();
-  if (!link.Connected) return UnattendedOutcome::NotConnected;
-  LinkParameterDevice device(link);
-  SendLightSensorSettings(device, model.blocks);
+  if (link.Connected) {
+    LinkParameterDevice device(link);
+    SendLightSensorSettings(device, model.blocks);
+  }
   WriteHooks write;
-  write.connect = hooks.connectAutomatically;
+  write.connect = hooks.connectOnDemand;
   write.status = hooks.status;
-  return WriteConfiguration(link, model, messages, write, true) == WriteOutcome::Written
-             ? UnattendedOutcome::Written
-             : UnattendedOutcome::WriteFailed;
+  switch (WriteConfiguration(link, model, messages, write, true)) {
+    case WriteOutcome::Written: return UnattendedOutcome::Written;
+    case WriteOutcome::NotConnected: return UnattendedOutcome::NotConnected;
+    default: return UnattendedOutcome::WriteFailed;
+  }
 }
 
 }  // namespace vesk

@@ -23,10 +23,19 @@ struct UnattendedHooks {
   // The connection dialog's automatic mode without showing it: the last
   // port whose description names the USB adapter, USB, the connection test.
   std::function<bool()> connectAutomatically;
+  // When the automatic choice found no device, the write offers the
+  // connection dialog as "Записать конфигурацию" does; may be empty.
+  std::function<bool()> connectOnDemand;
   std::function<void(const std::string&)> status;
 };
 
-enum class UnattendedOutcome { ImportFailed, EmptyConfiguration, NotConnected, WriteFailed, Written };
+enum class UnattendedOutcome {
+  ImportFailed,
+  EmptyConfiguration,
+  NotConnected,
+  WriteFailed,
+  Written
+};
 
 // Returns Written when the caller should quit.
 UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue& catalogue,

@@ -62,8 +62,8 @@ SignalMapLists buildSignalMapLists(const BlockTable& blocks) {
   for (unsigned k = 1; k <= kBlockCount; ++k) {
     for (const auto& record : blocks) {
       if (record.address != k) continue;
-      lists.blocks.push_back(
-          {static_cast<std::uint8_t>(k), record.name == "Control Unit" ? "Блок управления ЦМК" : record.name});
+      lists.blocks.push_back({static_cast<std::uint8_t>(k),
+                              record.name == "Control Unit" ? "Блок управления ЦМК" : record.name});
       break;
     }
   }
@@ -129,8 +129,9 @@ std::vector<SignalMapRow> signalMapRows(const SignalMapLists& lists, const Block
     auto value = [&](std::string_view f) {
       return signalMapValue(lists, blocks, kNoInfo, set, f, r).value_or("");
     };
-    rows.push_back({value(nameField), value("UnitName"), static_cast<unsigned>((*list)[r].entry + 1),
-                    value("Register"), value("BiyNum")});
+    rows.push_back({value(nameField), value("UnitName"),
+                    static_cast<unsigned>((*list)[r].entry + 1), value("Register"),
+                    value("BiyNum")});
   }
   return rows;
 }

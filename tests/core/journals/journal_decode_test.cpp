@@ -37,13 +37,13 @@ TEST(EventJournalDecode, SignalsBeyondOwnerCountsAreUnknown) {
   putEvent(raw, 0, Stamp{}, 6, 0xF0 | 0x04);  // inputs 2,3 and outputs 2,3
   const auto items = DecodeEventJournal(raw, blocks);
   ASSERT_EQ(items.size(), 4u);
-  EXPECT_EQ(items[0].block, kUnknown);
-  EXPECT_EQ(items[1].block, kUnknown);
+  EXPECT_EQ(items[0].block, kUnknownJournalEntry);
+  EXPECT_EQ(items[1].block, kUnknownJournalEntry);
   EXPECT_EQ(items[2].block, 4);  // output 2 exists
   EXPECT_EQ(items[2].signal, 2);
   EXPECT_EQ(items[2].isInput, 0);
   EXPECT_EQ(items[2].state, 1);
-  EXPECT_EQ(items[3].block, kUnknown);  // output 3 does not
+  EXPECT_EQ(items[3].block, kUnknownJournalEntry);  // output 3 does not
   EXPECT_EQ(items[3].isInput, 0);
 }
 
@@ -64,9 +64,9 @@ TEST(EventJournalDecode, DropsSlotsWithBadTimeAddressOrNoOwner) {
   feb30.day = 30;
   Stamp hour24;
   hour24.hour = 24;
-  const Case cases[] = {{"month 13", month13, 5},  {"1000 ms", ms1000, 5},
-                        {"30 February", feb30, 5}, {"hour 24", hour24, 5},
-                        {"address 0", Stamp{}, 0}, {"address 127", Stamp{}, 127},
+  const Case cases[] = {{"month 13", month13, 5},      {"1000 ms", ms1000, 5},
+                        {"30 February", feb30, 5},     {"hour 24", hour24, 5},
+                        {"address 0", Stamp{}, 0},     {"address 127", Stamp{}, 127},
                         {"no owner below", Stamp{}, 4}};
   for (const Case& c : cases) {
     EventJournalBuffer raw{};

@@ -2,9 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "catalogue/catalogue.h"
+#include "config/configuration_image.h"
+#include "device/device_load.h"
+#include "device/device_tree.h"
 #include "journal_fixture.h"
 #include "journals/journal_file.h"
+#include "journals/journal_file_commands.h"
 #include "journals/journal_view.h"
 
 namespace vesk {
@@ -102,6 +108,73 @@ TEST_F(JournalFiles, FailuresThrowTheUserMessageAndKeepData) {
   LoadJournalFile(dir / "keep.ke5", back, raw);
   EXPECT_EQ(back[5], 9);
   EXPECT_THROW(SaveJournalFile(dir / "no" / "such.ke5", image, raw), JournalFileError);
+}
+
+}  // namespace
+}  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// A configuration with one 8-input sensor module at address 3 whose first
+// input carries `name`.
+std::unique_ptr<DeviceModel> modelWith(const std::string& blockName, const std::string& name,
+                                       Messages& messages) {
+  auto model = std::make_unique<DeviceModel>();
+  BlockRecord& b = model->blocks[2];
+  b.typeCode = 64;
+  b.address = 3;
+  b.inUse = 1;
+  b.entryKind = 1;
+  b.orderPosition = 1;
+  b.name = blockName;
+  for (unsigned i = 0; i < 8; ++i) {
+    b.inputs[i].entryKind = 2;
+    b.inputs[i].orderPosition = static_cast<std::uint8_t>(i + 1);
+    b.inputs[i].description = i == 0 ? name : "ВОД";
+  }
+  std::uint8_t built = 0;
+  buildImage(model->blocks, model->configurationImage, model->configurationLength, built, messages);
+  return model;
+}
+
+TEST_F(JournalFiles, OpenedFileNamesRecordsAfterItsOwnConfiguration) {
+  RecordingMessages messages;
+  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml", messages);
+  auto a = modelWith("Ввод А", "Датчик А", messages);
+  LoadDeviceModel(*a, catalogue, messages);
+  EventJournal journal;
+  test::putEvent(journal.raw, 0, test::Stamp{}, 3, 0x11);
+  ASSERT_TRUE(SaveEventJournalFile(dir / "a.ke5", *a, journal, messages));
+
+  auto b = modelWith("Ввод Б", "Датчик Б", messages);
+  LoadDeviceModel(*b, catalogue, messages);
+  b->offlineMode = false;
+  EventJournal reopened;
+  ASSERT_TRUE(OpenEventJournalFile(dir / "a.ke5", *b, catalogue, reopened, messages));
+  EXPECT_FALSE(b->offlineMode);  // the file does not change it
+  EXPECT_EQ(b->blocks[2].name, "Ввод А");
+  EXPECT_NE(formatDeviceTree(*b).find("Ввод А"), std::string::npos);
+  EXPECT_FALSE(reopened.empty);
+  const auto rows = ShowEventJournal(reopened, b->blocks);
+  ASSERT_EQ(rows->size(), 1u);
+  EXPECT_EQ((*rows)[0].subject, "Датчик А");
+  EXPECT_EQ((*rows)[0].description, "ПУСК");
+
+  // A journal without records leaves the empty flag set; a missing file
+  // says so and changes nothing.
+  EventJournal none;
+  ASSERT_TRUE(SaveEventJournalFile(dir / "none.ke5", *a, none, messages));
+  EventJournal shown;
+  ASSERT_TRUE(OpenEventJournalFile(dir / "none.ke5", *b, catalogue, shown, messages));
+  EXPECT_TRUE(shown.empty);
+  messages.entries.clear();
+  FaultJournal faults;
+  EXPECT_FALSE(OpenFaultJournalFile(dir / "missing.kf5", *b, catalogue, faults, messages));
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text, "Ошибка чтения файла");
+  EXPECT_FALSE(SaveFaultJournalFile(dir / "no" / "such.kf5", *b, faults, messages));
+  EXPECT_EQ(messages.entries.back().text, "Ошибка при сохранении файла");
 }
 
 }  // namespace

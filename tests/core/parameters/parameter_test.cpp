@@ -54,7 +54,8 @@ TEST(ParameterValue, TypedNumbersAndWriteBytes) {
 class ParameterTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path = test::writeTestCatalogue(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    path =
+        test::writeTestCatalogue(::testing::UnitTest::GetInstance()->current_test_info()->name());
     catalogue = std::make_unique<Catalogue>(path, messages);
     BlockRecord& b = model.blocks[4];
     b.typeCode = 64;
@@ -301,7 +302,8 @@ TEST(ParameterGrid, EditorStylesAndCellEditing) {
   table.count = 3;
   table.rows[0] = {"CU_INT_SET", "RW", "1", "Режим", "ONOFF", "", "", "вкл/выкл", "", "", "ВКЛ", 0};
   table.rows[1] = {"STATIC", "RW", "", "Имя", "STRING", "", "", "имя", "", "", "А", 0};
-  table.rows[2] = {"CU_INT_SET", "RW", "2", "Число", "UNSIGNED8", "", "", "", "", "", "Нет данных", 0};
+  table.rows[2] = {"CU_INT_SET", "RW", "2", "Число", "UNSIGNED8",  "",
+                   "",           "",   "",  "",      "Нет данных", 0};
   table.editorKinds = {EditorKind::PickList, EditorKind::Dialog, EditorKind::Plain};
   table.pickLists[0] = "ВКЛ,ВЫКЛ";
 

@@ -45,7 +45,7 @@ TEST(SignalMap, SeventeenLightSensorsSpillIntoTheNextRegister) {
   EXPECT_EQ(value(lists, t, S::Fos, "BiyNum", 16), "00");
   EXPECT_EQ(value(lists, t, S::Fos, "FosName", 16), "S17");
   EXPECT_EQ(value(lists, t, S::Fos, "ConnectionNum", 16), "1");  // input entry 0 of block 1
-  EXPECT_EQ(value(lists, t, S::Fos, "FosName", 17), "");        // beyond the list
+  EXPECT_EQ(value(lists, t, S::Fos, "FosName", 17), "");         // beyond the list
   EXPECT_FALSE(signalMapEof(lists, S::Fos, 16));
   EXPECT_TRUE(signalMapEof(lists, S::Fos, 17));
   EXPECT_EQ(signalMapRangeCount(lists, S::Fos), 18u);
