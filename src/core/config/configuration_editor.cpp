@@ -40,7 +40,7 @@ void writeTitles(TextTable& table, std::vector<std::string> titles) {
 void cutToOneRow(TextTable& table, std::size_t columns) {
   table.rows.resize(1);
   std::vector<std::string> row(columns);
-  row[0] = "1";
+  row[0].push_back('1');  // a literal assignment here trips a false -Wrestrict in GCC 12
   table.rows.push_back(std::move(row));
 }
 
