@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -100,6 +101,40 @@ TEST(ProjectFlow, EveryExampleSurvivesImportSaveOpenAndSaveAgain) {
     EXPECT_EQ(readAll(again), saved);
   }
 }
+
+#ifdef VESK_CLI_PATH
+std::string runAndCapture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+  }
+  return out;
+}
+
+// `vesk import` saves what the window saves after the import, OK and
+// "Сохраниь проект"; `vesk tree` shows what "Открыть проект" shows.
+TEST(ProjectFlow, CommandLineImportAndTreeMatchTheWindowFlow) {
+  TempDir dir;
+  const std::string catalogue = (kData / "zelvo_devs.xml").string();
+  for (const char* example : kExamples) {
+    SCOPED_TRACE(example);
+    MainWindowState window;
+    ASSERT_TRUE(window.importFile(kData / "examples" / example));
+    const fs::path file = dir / (std::string(example) + ".kr5");
+    runAndCapture(std::string(VESK_CLI_PATH) + " import '" + (kData / "examples" / example).string() +
+                  "' -o '" + file.string() + "' --catalogue '" + catalogue + "'");
+    EXPECT_EQ(readAll(file), projectFileBytes(window.model->configurationImage,
+                                              window.model->logicImage, true,
+                                              window.model->blockCount, window.model->logicLength));
+    EXPECT_EQ(runAndCapture(std::string(VESK_CLI_PATH) + " tree '" + file.string() +
+                            "' --catalogue '" + catalogue + "'"),
+              formatDeviceTree(*window.model));
+  }
+}
+#endif
 
 TEST(ProjectFile, WithoutLogicTheFileIsShortAndOpeningWarns) {
   TempDir dir;
