@@ -1,5 +1,8 @@
 #include "device/parameter_table.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "device/parameter_value.h"
@@ -139,6 +142,17 @@ bool finish(ParameterTable& table, const DeviceModel& model, ParameterDevice* de
   return true;
 }
 
+// Without the hardware description file no list is built at all, not even
+// the fixed rows; the catalogue has already said what is wrong with it.
+bool catalogueMissing(ParameterTable& table, Catalogue& catalogue) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(catalogue.path(), ec)) return false;
+  sDDFdevice ignored;
+  catalogue.FindDevice(0, ignored);  // reports the missing file
+  table.count = 0;
+  return true;
+}
+
 const BlockRecord* usedRecord(const DeviceModel& model, unsigned address) {
   if (address == 0 || address > kBlockCount) return nullptr;
   const BlockRecord& record = model.blocks[address - 1];
@@ -152,6 +166,7 @@ bool ShowBlockParameters(ParameterTable& table, const DeviceModel& model, Catalo
   resetRows(table);
   const BlockRecord* record = usedRecord(model, address);
   if (!record) return false;
+  if (catalogueMissing(table, catalogue)) return finish(table, model, device, address);
   const unsigned code = useReportedType ? record->reportedType : record->typeCode;
   sDDFdevice type;
   const bool known = catalogue.FindDevice(static_cast<int>(code), type) == 1;
@@ -181,6 +196,7 @@ bool ShowSignalParameters(ParameterTable& table, const DeviceModel& model, Catal
   if (!record) return false;
   const std::size_t limit = output ? kOutputEntries : kInputEntries;
   if (entry >= limit) return false;
+  if (catalogueMissing(table, catalogue)) return finish(table, model, device, address);
   const std::string& description =
       output ? record->outputs[entry].description : record->inputs[entry].description;
   table.count = 0;

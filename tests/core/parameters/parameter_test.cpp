@@ -334,3 +334,27 @@ TEST(ParameterGrid, EditorStylesAndCellEditing) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(ParameterTableWithoutCatalogue, NoListAndTheReason) {
+  RecordingMessages messages;
+  Catalogue catalogue(std::filesystem::temp_directory_path() / "vesk-no-such-dir" / "zelvo_devs.xml",
+                      messages);
+  DeviceModel model;
+  model.blocks[4].address = 5;
+  model.blocks[4].typeCode = 64;
+  model.blocks[4].inUse = 1;
+  ParameterTable table;
+  EXPECT_FALSE(ShowBlockParameters(table, model, catalogue, nullptr, 5, false));
+  EXPECT_EQ(table.count, 0u);
+  EXPECT_FALSE(table.gridEnabled);
+  EXPECT_EQ(table.descriptionPane, kNoParameterListText);
+  EXPECT_TRUE(messages.contains("Не найден файл описания аппаратуры"));
+  EXPECT_FALSE(ShowSignalParameters(table, model, catalogue, nullptr, 5, false, 0));
+  EXPECT_EQ(table.descriptionPane, kNoParameterListText);
+}
+
+}  // namespace
+}  // namespace vesk
