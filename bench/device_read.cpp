@@ -19,7 +19,7 @@
 #include "device/device_model.h"
 #include "journals/journal_reading.h"
 #include "link/link.h"
-#include "platform/qt_serial_port.h"
+#include "platform/serial_port_factory.h"
 
 extern char** environ;
 
@@ -70,8 +70,8 @@ void BM_ReadWholeDevice(benchmark::State& state) {
     state.SkipWithError("vesk-sim did not start");
     return;
   }
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   link.PortName = "(" + sim.port() + ")Симулятор ВЕСК";
   link.LinkMode = kLinkUsb;
   link.Connected = 1;
@@ -91,8 +91,8 @@ void BM_ReadEventJournal(benchmark::State& state) {
     state.SkipWithError("vesk-sim did not start");
     return;
   }
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   link.PortName = "(" + sim.port() + ")Симулятор ВЕСК";
   link.Connected = 1;
   SilentMessages messages;

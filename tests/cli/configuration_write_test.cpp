@@ -10,7 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "config/configuration_image.h"
 #include "link/link.h"
-#include "platform/qt_serial_port.h"
+#include "platform/serial_port_factory.h"
 #include "project/configuration_write.h"
 #include "project/unattended_import.h"
 #include "served_device.h"
@@ -85,8 +85,8 @@ TEST_F(ConfigurationWrite, WritesSettingsAndBothImages) {
   ServedDevice served;
   // The modules exist on the bus only when the device holds a configuration.
   served.device.load(model->configurationImage, {});
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   connect(link, served);
   PlainProgress progress;
   link.Progress = &progress;
@@ -119,8 +119,8 @@ TEST_F(ConfigurationWrite, WritesSettingsAndBothImages) {
 }
 
 TEST_F(ConfigurationWrite, NothingToWriteCancelAndRefusal) {
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   const std::uint16_t length = model->configurationLength;
   model->configurationLength = 0;
   EXPECT_EQ(WriteConfiguration(link, *model, messages, hooks, false),
@@ -162,8 +162,8 @@ TEST_F(ConfigurationWrite, DesignFileSize) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   ServedDevice served;
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   connect(link, served);
   EXPECT_FALSE(ExchangeDesignFileSize(link, dir, messages));
   ASSERT_EQ(messages.entries.size(), 1u);
@@ -193,8 +193,8 @@ TEST_F(ConfigurationWrite, UnattendedImportWritesAndAsksOnlyAboutPrinting) {
   const ConfigurationOwner owner{fresh.get(), &info, logicTable.get(), &listing};
 
   ServedDevice served;
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   UnattendedHooks unattended;
   unattended.connectAutomatically = [&] {
     connect(link, served);

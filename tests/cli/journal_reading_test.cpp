@@ -8,7 +8,7 @@
 #include "catalogue/catalogue.h"
 #include "config/configuration_image.h"
 #include "journals/journal_reading.h"
-#include "platform/qt_serial_port.h"
+#include "platform/serial_port_factory.h"
 #include "served_device.h"
 
 namespace vesk {
@@ -60,8 +60,8 @@ class JournalReading : public ::testing::Test {
 TEST_F(JournalReading, ReadsConfigurationThenBothJournals) {
   ServedDevice served({}, withJournals(30, 9));
   served.device.load(configured->configurationImage, {});
-  QtSerialPort port;
-  TSprintM link(port);
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
   test::connectLink(link, served);
 
   auto events = std::make_unique<EventJournal>();
@@ -92,8 +92,8 @@ TEST_F(JournalReading, ReadsConfigurationThenBothJournals) {
 TEST_F(JournalReading, EmptyJournalAndFailedRead) {
   {
     ServedDevice served({}, withJournals(0, 0));
-    QtSerialPort port;
-    TSprintM link(port);
+    const auto port = makeSerialPort();
+    TSprintM link(*port);
     test::connectLink(link, served);
     model->configurationLength = configured->configurationLength;  // held: not read again
     auto events = std::make_unique<EventJournal>();
@@ -111,8 +111,8 @@ TEST_F(JournalReading, EmptyJournalAndFailedRead) {
     sim::FaultPlan refuse;
     refuse.status1Every = 1;
     ServedDevice served(refuse, withJournals(5, 5));
-    QtSerialPort port;
-    TSprintM link(port);
+    const auto port = makeSerialPort();
+    TSprintM link(*port);
     test::connectLink(link, served);
     auto faults = std::make_unique<FaultJournal>();
     JournalStatistics statistics;
