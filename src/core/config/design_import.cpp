@@ -98,6 +98,29 @@ Placement placeDevices(const DesignExport& design) {
   return pl;
 }
 
+// Rows (addresses) each placed module covers: its main row and its
+// continuation rows. Two modules on the same rows would leave a table in
+// which one of them silently disappears, so such a design is refused.
+void checkOverlaps(const DesignExport& design, const Placement& placement, std::size_t base) {
+  std::array<std::size_t, kLastRow + 1> owner{};  // device index + 1 per row
+  auto claim = [&](std::size_t device, std::size_t firstRow) {
+    const DesignDevice& d = design.devices[device];
+    const std::size_t span = std::max<std::size_t>(
+        moduleTypeTraits(static_cast<unsigned>(d.type)).addressSpan, 1);
+    checkRows(d, firstRow, span);
+    for (std::size_t r = firstRow; r < firstRow + span; ++r) {
+      if (owner[r] != 0 && owner[r] != device + 1)
+        refuse(fmt::format("{}: адрес {} уже занят модулем {}", deviceText(d), r,
+                           deviceText(design.devices[owner[r] - 1])));
+      owner[r] = device + 1;
+    }
+  };
+  for (std::size_t p = 0; p < kMapCells; ++p)
+    if (placement.fixedMap[p]) claim(placement.fixedMap[p] - 1, p + 1);
+  for (std::size_t q = 0; q < kMapCells; ++q)
+    if (placement.changeableMap[q]) claim(placement.changeableMap[q] - 1, q + base + 1);
+}
+
 void readLogic(const DesignExport& design, LogicTable& table) {
   for (const DesignLogic& logic : design.logic) {
     for (const DesignRange& range : logic.ranges) {
@@ -340,14 +363,12 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
 
     RowWriter writer{design, work.tables};
     const std::size_t base = placement.fixedCount != 0 ? placement.secondBank : 0;
+    checkOverlaps(design, placement, base);
     for (std::size_t p = 0; p < kMapCells; ++p)
       if (placement.fixedMap[p]) writer.write(design.devices[placement.fixedMap[p] - 1], p + 1, "Fixed");
-    for (std::size_t q = 0; q < kMapCells; ++q) {
-      if (!placement.changeableMap[q]) continue;
-      const DesignDevice& d = design.devices[placement.changeableMap[q] - 1];
-      checkRows(d, q + base + 1, moduleTypeTraits(static_cast<unsigned>(d.type)).addressSpan);
-      writer.write(d, q + base + 1, "Changeable");
-    }
+    for (std::size_t q = 0; q < kMapCells; ++q)
+      if (placement.changeableMap[q])
+        writer.write(design.devices[placement.changeableMap[q] - 1], q + base + 1, "Changeable");
     if (placement.changeableCount != 0) {
       sortChangeableRows(work.tables.addressTable);
       copyAddressTableToModuleOrder(work.tables);

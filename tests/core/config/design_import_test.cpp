@@ -230,6 +230,13 @@ TEST(DesignImport, BadInputIsRefusedWithAMessageAndChangesNothing) {
        designXml("<Logic><Range List=\"" + manyItems + "\" Number=\"0\"/></Logic>"), "1000"},
       {"changeable row beyond 127", designXml(deviceXml(18, "F", 1) + devices(88, 6, "R")), "R88"},
       {"continuation row beyond 127", designXml(devices(64, 26, "L")), "L64"},
+      {"changeable modules running into a fixed one",
+       designXml(deviceXml(22, "Ток 1", 1) + deviceXml(22, "Ток 2", 2) + devices(41, 6, "R")),
+       "адрес 81 уже занят"},
+      {"a fixed module over another one's addresses",
+       designXml(devices(11, 18, "F") + devices(11, 18, "S") + deviceXml(64, "Q", 1) +
+                 deviceXml(23, "O1", 1) + deviceXml(23, "O2", 2)),
+       "адрес 65 уже занят"},
       {"input number 0", designXml(deviceXml(18, "F", 1, signalXml("FOS", 0, "d", "1"))), "FOS"},
       {"input number 9", designXml(deviceXml(76, "K", 1, signalXml("DIN", 9, "d", "1"))), "DIN"},
       {"output number 41", designXml(deviceXml(25, "O", 1, signalXml("OUT_T", 41, "d", "1"))), "OUT_T"},
