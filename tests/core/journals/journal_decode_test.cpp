@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "journal_fixture.h"
 #include "journals/event_journal.h"
 #include "journals/fault_journal.h"
@@ -107,6 +109,51 @@ TEST(FaultJournalDecode, BlockKnownOnlyForConfiguredAddress) {
   EXPECT_EQ(items[0].code, 0x012A);
   EXPECT_EQ(items[1].block, 255);
   EXPECT_EQ(items[2].block, 255);
+}
+
+// Whatever the device sends, every item names a configured block and a
+// signal it has, or is marked unknown.
+TEST(JournalDecode, RandomBytesGiveOnlyConsistentItems) {
+  BlockTable blocks{};
+  addBlock(blocks, 1, 8, 2);
+  addBlock(blocks, 40, 3, 20);
+  addBlock(blocks, 126, 1, 0);
+  std::mt19937 random(11);
+  for (int round = 0; round < 50; ++round) {
+    EventJournalBuffer events;
+    FaultJournalBuffer faults;
+    for (auto& b : events) b = static_cast<std::uint8_t>(random());
+    for (auto& b : faults) b = static_cast<std::uint8_t>(random());
+    // Most slots get a valid time so that addresses and flags are decoded.
+    const auto validTime = [&](std::span<std::uint8_t> at) {
+      if (random() % 8 == 0) return;
+      test::putStamp(
+          at, Stamp{static_cast<unsigned>(random() % 100), 1 + static_cast<unsigned>(random() % 12),
+                    1 + static_cast<unsigned>(random() % 28), static_cast<unsigned>(random() % 24),
+                    static_cast<unsigned>(random() % 60), static_cast<unsigned>(random() % 60),
+                    static_cast<unsigned>(random() % 1000)});
+    };
+    for (std::size_t i = 0; i < kEventSlotCount; ++i)
+      validTime(std::span(events).subspan(i * kEventSlotSize + 1, 8));
+    for (std::size_t i = 0; i < kFaultSlotCount; ++i)
+      validTime(std::span(faults).subspan(i * kFaultSlotSize + 1, 8));
+    std::size_t decoded = 0;
+    for (const auto& item : DecodeEventJournal(events, blocks)) {
+      ++decoded;
+      if (item.block == kUnknownJournalEntry) {
+        EXPECT_EQ(item.signal, kUnknownJournalEntry);
+        continue;
+      }
+      ASSERT_LT(item.block, kBlockCount);
+      const BlockRecord& owner = blocks[item.block];
+      ASSERT_NE(owner.address, 0);
+      EXPECT_LT(item.signal, item.isInput ? owner.inputCount : owner.outputCount);
+      EXPECT_LT(item.time.millisecond, 1000);
+    }
+    for (const auto& item : DecodeFaultJournal(faults, blocks))
+      EXPECT_TRUE(item.block == 255 || blocks[item.block].address != 0);
+    EXPECT_GT(decoded, 1000u);
+  }
 }
 
 TEST(JournalStatistics, LabelsAndCounts) {
