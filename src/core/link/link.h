@@ -68,7 +68,11 @@ class TSprintM {
   LineSettings Line;                      // filled by OpenPort
   PortStatus Status;                      // filled by OpenPort
   PortTimeouts Timeouts;                  // filled by OpenPort
-  // "(" + port name + ")" + description, as the port list shows it.
+  // "(" + port name + ")" + description, as the port list shows it. The
+  // port gets the text inside the parentheses: a system port name (COM3,
+  // ttyUSB0), a device path (/dev/pts/5), or the registered name of a
+  // running simulator, which the platform's ports look up in the simulator
+  // registry to reach its pseudo-terminal.
   std::string PortName;
   std::uint8_t Connected = 0;
   std::uint8_t Busy = 0;
