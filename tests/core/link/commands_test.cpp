@@ -236,6 +236,17 @@ TEST_F(CommandTest, ReadConfigImageFillsTheImageAndDrivesProgress) {
   EXPECT_EQ(progress.position(), 0);
 }
 
+TEST_F(CommandTest, ImageReadsRefuseABufferTooSmall) {
+  std::vector<std::uint8_t> small(kConfigImageBytes - 1);
+  link.Image = small;
+  EXPECT_EQ(link.ReadConfigImage(), kFailure);
+  std::vector<std::uint8_t> config(kConfigImageBytes);
+  link.Image = config;
+  EXPECT_EQ(link.ReadLogicImage(), kFailure);
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_EQ(link.Busy, 0);
+}
+
 TEST_F(CommandTest, AFailedFrameEndsTheTransfer) {
   std::vector<std::uint8_t> image(kLogicImageBytes);
   link.Image = image;
