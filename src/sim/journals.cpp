@@ -128,8 +128,8 @@ std::vector<EventRecordFields> makeEventHistory(const std::vector<ConfiguredModu
     } else {
       const ConfiguredModule& m =
           *withSignals[std::uniform_int_distribution<std::size_t>(0, withSignals.size() - 1)(rng)];
-      const unsigned signals = m.inputCount + m.outputCount;
-      const unsigned pick = std::uniform_int_distribution<unsigned>(0, signals - 1)(rng);
+      const unsigned signalCount = m.inputCount + m.outputCount;
+      const unsigned pick = std::uniform_int_distribution<unsigned>(0, signalCount - 1)(rng);
       const bool input = pick < m.inputCount;
       const unsigned number = input ? pick : pick - m.inputCount;
       const unsigned bit = (input ? 0 : 2) + number % 2;  // 0..3

@@ -1,8 +1,6 @@
 #pragma once
-// Runs vesk-sim as a child process for one test: reads its "PORT <path>"
-// line, and ends it (SIGTERM, then SIGKILL) when the object goes. The child
-// also dies with the test program (PR_SET_PDEATHSIG), so no simulator
-// outlives a crashed test.
+// Helpers for tests over real pseudo-terminals: the simulator as a child
+// process, and a raw host end of a pty.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,105 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "sim/simulator_process.h"
+
 namespace vesk::sim::testing {
 
-class SimProcess {
+// A vesk-sim child for one test.
+class SimProcess : public SimulatorProcess {
  public:
-  explicit SimProcess(std::vector<std::string> arguments) {
-    int out[2];
-    int err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
-    const pid_t parent = ::getpid();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != parent) ::_exit(127);
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      ::close(out[0]);
-      ::close(err[0]);
-      std::vector<char*> argv;
-      std::string program = VESK_SIM_PATH;
-      argv.push_back(program.data());
-      for (auto& a : arguments) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-    const std::string line = readLine(out_, std::chrono::seconds(10));
-    if (line.rfind("PORT ", 0) == 0) port_ = line.substr(5);
-  }
-  ~SimProcess() {
-    stop(SIGTERM);
-    if (out_ >= 0) ::close(out_);
-    if (err_ >= 0) ::close(err_);
-  }
-  SimProcess(const SimProcess&) = delete;
-  SimProcess& operator=(const SimProcess&) = delete;
-
-  const std::string& port() const { return port_; }
-  pid_t pid() const { return pid_; }
-
-  // Sends the signal and waits for the end; the exit status (or -signal).
-  int stop(int signal) {
-    if (pid_ <= 0) return status_;
-    ::kill(pid_, signal);
-    int status = 0;
-    for (int i = 0; i < 300; ++i) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = 0;
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        return status_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = 0;
-    status_ = -SIGKILL;
-    return status_;
-  }
-  // Waits for the process to end by itself (bad options and the like).
-  int wait() {
-    if (pid_ <= 0) return status_;
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = 0;
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return status_;
-  }
-  std::string errorText() {
-    std::string text;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(err_, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    return text;
-  }
-
- private:
-  static std::string readLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(fd, &c, 1) != 1) break;
-      if (c == '\n') return line;
-      line.push_back(c);
-    }
-    return line;
-  }
-
-  pid_t pid_ = -1;
-  int out_ = -1;
-  int err_ = -1;
-  int status_ = -1;
-  std::string port_;
+  explicit SimProcess(const std::vector<std::string>& arguments) : SimulatorProcess(VESK_SIM_PATH, arguments) {}
 };
 
 // The host end of a pty opened directly, for raw frames.

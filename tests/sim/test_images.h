@@ -45,8 +45,8 @@ inline std::vector<std::uint8_t> buildConfigurationImage(const std::vector<TestB
     image[at++] = b.address;
     putWord(at, static_cast<unsigned>(nameRecord(1, b.name)));
     at += 2;
-    const unsigned signals = t.inputSlotsA + t.inputSlotsB + t.outputSlots;
-    for (unsigned s = 0; s < signals; ++s, at += 2) putWord(at, static_cast<unsigned>(nameRecord(0, "")));
+    const unsigned signalCount = t.inputSlotsA + t.inputSlotsB + t.outputSlots;
+    for (unsigned s = 0; s < signalCount; ++s, at += 2) putWord(at, static_cast<unsigned>(nameRecord(0, "")));
     descriptor += t.descriptorSize;
   }
   image[254] = static_cast<std::uint8_t>(blocks.size());
