@@ -18,6 +18,7 @@ namespace vesk::sim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr std::chrono::microseconds kSpinMargin(300);
 
 std::runtime_error systemError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
@@ -70,8 +71,19 @@ void PtyServer::serve(DeviceLine& line, unsigned wireBaud, const std::atomic<boo
   std::uint8_t buffer[512];
   while (!stop.load()) {
     auto timeout = std::chrono::nanoseconds(std::chrono::milliseconds(100));
-    const auto now = Clock::now();
-    if (!pending.empty()) timeout = std::max(std::chrono::nanoseconds(0), pending.front().due - now);
+    if (!pending.empty()) {
+      // A timed wait wakes a little late, so it ends short of the due time
+      // and the last stretch is spun off; a paced reply then leaves within a
+      // few microseconds of its line time.
+      const auto left = pending.front().due - Clock::now();
+      if (left <= kSpinMargin) {
+        while (Clock::now() < pending.front().due) {
+        }
+        timeout = std::chrono::nanoseconds(0);
+      } else {
+        timeout = left - kSpinMargin;
+      }
+    }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout);
     timespec ts{static_cast<time_t>(seconds.count()), static_cast<long>((timeout - seconds).count())};
     pollfd pfd{master_, POLLIN, 0};
