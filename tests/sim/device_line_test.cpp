@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "common/crc16.h"
 #include "link/frame.h"
 
@@ -154,6 +156,42 @@ TEST(DeviceLine, ARefusedRequestChangesNothing) {
   ASSERT_EQ(reply.size(), 39u);
   EXPECT_EQ(reply[4], 1);
   EXPECT_EQ(device.setting(29)[0], 0);
+}
+
+}  // namespace
+}  // namespace vesk::sim
+
+namespace vesk::sim {
+namespace {
+
+// Whatever the header bytes and the memories hold, the device answers every
+// well-sealed frame with one whole reply and never reads or writes outside
+// its memories (run under a sanitizer to see the latter).
+TEST(DeviceLine, AnswersEveryWellSealedFrameWhateverItsBytes) {
+  std::mt19937 rng(11);
+  std::vector<std::uint8_t> image(32768);
+  for (auto& b : image) b = static_cast<std::uint8_t>(rng());
+  image[0] = 0xFF;  // a non-empty configuration full of wild offsets
+  SimulatedDevice device({});
+  device.load(image, image);
+  LineSetup setup;
+  setup.rs485 = true;
+  DeviceLine line(device, setup);
+  const std::uint8_t nodes[] = {0x00, 0x01, 0x7E, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+  const std::uint8_t codes[] = {0x00, 0x01, 0x10, 0x20, 0x21, 0x60, 0x84, 0xC0, 0xC1, 0xDF, 0xE0, 0xE1, 0xFF};
+  for (int i = 0; i < 20000; ++i) {
+    FrameArea area{};
+    for (std::size_t k = 4; k < 41; ++k) area[k] = static_cast<std::uint8_t>(rng());
+    area[4] = nodes[rng() % std::size(nodes)];
+    area[8] = codes[rng() % std::size(codes)];
+    if (rng() % 2) area[5] = static_cast<std::uint8_t>(rng() % 12);
+    sealRequest(area, false, 0, false);
+    const Envelope envelope = buildEnvelope(1, std::span<const std::uint8_t, 39>(area.data() + 4, 39));
+    const auto reply = line.respond(std::vector<std::uint8_t>(envelope.begin(), envelope.end()));
+    ASSERT_EQ(reply.size(), 43u);
+    ASSERT_TRUE(envelopeCrcValid(std::span<const std::uint8_t, 43>(reply.data(), 43)));
+    ASSERT_LE(reply[6], 1);
+  }
 }
 
 }  // namespace
