@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "config/configuration_model.h"
-
 namespace vesk::sim {
 namespace {
 
@@ -30,17 +28,6 @@ void silenceAt(BusState& bus, unsigned address) {
   bus.tables[kLinkTable][i] = 0;
 }
 
-ConfiguredModule moduleOfType(std::uint8_t address, std::uint8_t type) {
-  ConfiguredModule module;
-  module.address = address;
-  module.typeByte = type;
-  const ModuleTypeTraits& traits = moduleTypeTraits(type);
-  module.inputCount = static_cast<std::uint8_t>(traits.inputSlotsA + traits.inputSlotsB);
-  module.outputCount = traits.outputSlots;
-  module.occupied.push_back(address);
-  return module;
-}
-
 }  // namespace
 
 bool BusState::connected(unsigned address) const {
@@ -56,7 +43,6 @@ BusState computeBusState(const std::vector<ConfiguredModule>& configured, const 
   for (const ConfiguredModule& module : configured) {
     if (module.isVirtual()) continue;
     for (std::uint8_t address : module.occupied) answerAt(bus, address, module.typeByte, 0);
-    bus.answering.push_back(module);
   }
   const auto configuredAt = [&](unsigned address) -> const ConfiguredModule* {
     for (const ConfiguredModule& module : configured)
@@ -64,25 +50,15 @@ BusState computeBusState(const std::vector<ConfiguredModule>& configured, const 
         return &module;
     return nullptr;
   };
-  const auto dropAnswering = [&](unsigned address) {
-    std::erase_if(bus.answering, [&](const ConfiguredModule& m) {
-      return std::find(m.occupied.begin(), m.occupied.end(), address) != m.occupied.end();
-    });
-  };
   const auto place = [&](const ModuleAtAddress& at) {
     if (!validModuleAddress(at.address)) return;
     const ConfiguredModule* mine = configuredAt(at.address);
-    dropAnswering(at.address);
     if (mine && !mine->isVirtual()) {
       // The replacement answers at every address the configured block holds.
       const std::uint8_t mismatch = mine->typeByte != at.type ? 1 : 0;
       for (std::uint8_t address : mine->occupied) answerAt(bus, address, at.type, mismatch);
-      ConfiguredModule replaced = moduleOfType(mine->address, at.type);
-      replaced.occupied = mine->occupied;
-      bus.answering.push_back(replaced);
     } else {
       answerAt(bus, at.address, at.type, 0);
-      bus.answering.push_back(moduleOfType(at.address, at.type));
     }
   };
   for (const ModuleAtAddress& at : options.extra) place(at);
@@ -94,7 +70,6 @@ BusState computeBusState(const std::vector<ConfiguredModule>& configured, const 
     } else {
       silenceAt(bus, address);
     }
-    dropAnswering(address);
   }
   for (const InputAtAddress& at : options.unhealthy) {
     if (at.input == 0) continue;
@@ -109,8 +84,6 @@ BusState computeBusState(const std::vector<ConfiguredModule>& configured, const 
   bus.tables[kTypeTable][126] = kControlUnitType;
   bus.tables[kMismatchTable][126] = 0;
   bus.tables[kLinkTable][126] = kLinkControlUnit;
-  std::sort(bus.answering.begin(), bus.answering.end(),
-            [](const ConfiguredModule& a, const ConfiguredModule& b) { return a.address < b.address; });
   return bus;
 }
 

@@ -47,9 +47,6 @@ struct BusState {
   std::array<NodeTable, 4> tables{};
 
   bool connected(unsigned address) const;
-  // The modules that answer (after the options), each with the signal
-  // counts of its type; used to fill the journals.
-  std::vector<ConfiguredModule> answering;
 };
 
 BusState computeBusState(const std::vector<ConfiguredModule>& configured, const BusOptions& options);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   installSignals();
   std::filesystem::path registryEntry;
   bool linkMade = false;
+  std::string portPath;
   int status = 0;
   try {
     options.device.knownFaultCodes = faultCodes(options.cataloguePath);
@@ -95,17 +97,26 @@ int main(int argc, char** argv) {
     DeviceLine line(device, options.line);
     PtyServer server;
     server.open();
-    if (!options.linkPath.empty()) {
-      makeLink(options.linkPath, server.slavePath());
-      linkMade = true;
-    }
+    portPath = server.slavePath();
     vesk::SimulatorEntry entry;
     entry.portPath = server.slavePath();
     entry.name = options.name.empty()
                      ? "vesk-sim-" + std::filesystem::path(server.slavePath()).filename().string()
                      : options.name;
     entry.pid = static_cast<long>(::getpid());
+    // The port list finds a simulator by its name, so a name stays unique.
+    for (const vesk::SimulatorEntry& other : vesk::listSimulators())
+      if (other.name == entry.name)
+        throw std::runtime_error("a simulator named \"" + entry.name + "\" is already running (" +
+                                 other.portPath + ")");
+    if (!options.linkPath.empty()) {
+      makeLink(options.linkPath, server.slavePath());
+      linkMade = true;
+    }
     registryEntry = vesk::registerSimulator(entry);
+    if (registryEntry.empty())
+      std::fprintf(stderr, "vesk-sim: cannot announce the port in %s; the port list will not show it\n",
+                   vesk::simulatorRegistryFolder().c_str());
     // Announced first, so whoever reads the port line finds it listed too.
     std::printf("PORT %s\n", server.slavePath().c_str());
     std::fflush(stdout);
@@ -116,8 +127,10 @@ int main(int argc, char** argv) {
   }
   vesk::unregisterSimulator(registryEntry);
   if (linkMade) {
+    // Only our own link goes; another simulator may have taken the path over.
     std::error_code ec;
-    std::filesystem::remove(options.linkPath, ec);
+    if (std::filesystem::read_symlink(options.linkPath, ec) == std::filesystem::path(portPath))
+      std::filesystem::remove(options.linkPath, ec);
   }
   return status;
 }

@@ -80,7 +80,10 @@ void SimulatedDevice::ensureJournals() {
   plan.seed = setup_.seed;
   plan.knownFaultCodes = setup_.knownFaultCodes;
   plan.endMillis = clock_.nowMillis() - 60'000;
-  const auto& modules = bus().answering;
+  // Records come from the configured modules that answer; modules outside
+  // the configuration show up only as the odd stray address.
+  std::vector<ConfiguredModule> modules = readConfiguredModules(configuration_);
+  std::erase_if(modules, [&](const ConfiguredModule& m) { return m.isVirtual() || !bus().connected(m.address); });
   events_ = buildEventJournal(makeEventHistory(modules, plan));
   faults_ = buildFaultJournal(makeFaultHistory(modules, plan));
 }

@@ -68,6 +68,11 @@ TEST(SimProgram, AnnouncesItselfWhileRunningAndLeavesNoLiveEntry) {
       if (e.name == "bench-7") {
         EXPECT_EQ(e.portPath, sim.port());
       }
+    // The port list finds simulators by name: a second one may not take it.
+    SimProcess twin({"--name", "bench-7"});
+    EXPECT_TRUE(twin.port().empty());
+    EXPECT_EQ(twin.wait(), 1);
+    EXPECT_NE(twin.errorText().find("already running"), std::string::npos);
     EXPECT_EQ(sim.stop(SIGTERM), 0);
     EXPECT_FALSE(listed("bench-7"));
     EXPECT_FALSE(std::filesystem::is_symlink(link));

@@ -217,8 +217,6 @@ TEST(SimulatedDevice, JournalsHoldDecodableRecordsOfTheModulesOnTheBus) {
   setup.knownFaultCodes = {0x0101, 0x0203};
   SimulatedDevice device(setup, DeviceClock([] { return std::int64_t{1'700'000'000'000}; }));
   device.load(buildConfigurationImage({{5, 1, "A"}, {25, 23, "D"}, {30 + 10, 18, "E"}}), {});
-  const auto& bus = device.bus();
-  ASSERT_EQ(bus.answering.size(), 3u);
 
   const auto counts = dataOf(ask(device, {0xFF, 0, 0, 7, 0xE0}));
   const unsigned current = counts[2] | (counts[3] << 8), total = counts[4] | (counts[5] << 8);
