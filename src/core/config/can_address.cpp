@@ -1,5 +1,6 @@
 #include "config/can_address.h"
 
+#include <algorithm>
 #include <string>
 
 #include "config/integer_text.h"
@@ -22,12 +23,13 @@ std::array<std::uint8_t, 125> addressOccupancy(const BlockTable& blocks) {
       ++entry;
       continue;
     }
-    const std::size_t span = moduleTypeTraits(block.typeCode).addressSpan;
+    // A block always holds its own address, also one whose type takes no
+    // address range (span 0) or is unknown here.
+    const std::size_t span = std::max<std::size_t>(moduleTypeTraits(block.typeCode).addressSpan, 1);
     std::size_t marked = 0;
     for (std::size_t k = 0; k < span && entry + k < map.size(); ++k, ++marked)
       map[entry + k] = block.address;
-    // A span of 0 marks nothing; the walk still has to move on.
-    entry += marked == 0 ? 1 : marked;
+    entry += marked;
   }
   return map;
 }

@@ -176,6 +176,23 @@ TEST(CanAddress, AFreeCurrentAddressCancels) {
   EXPECT_TRUE(h.messages.entries.empty());
 }
 
+TEST(CanAddress, ABlockWithoutAddressRangeStillHoldsItsAddress) {
+  // Type 55 takes no address range of its own, but its address is taken.
+  EditorHarness h;
+  putBlock(h, 5, 55, "Шлюз");
+  putBlock(h, 41, 5, "Реле");
+  EXPECT_EQ(moveBlockAddress(*h.blocks, 41, "5", h.messages), CanAddressResult::StayOpen);
+  ASSERT_EQ(h.messages.entries.size(), 1u);
+  EXPECT_EQ(h.messages.entries[0].text, "Новй адрес перекрывается с Шлюз по адресу 5");
+  EXPECT_EQ(h.block(5).typeCode, 55);
+  EXPECT_EQ(h.block(41).name, "Реле");
+
+  EXPECT_EQ(moveBlockAddress(*h.blocks, 5, "6", h.messages), CanAddressResult::Ok);
+  EXPECT_EQ(h.block(6).name, "Шлюз");
+  EXPECT_EQ(h.block(6).address, 6);
+  EXPECT_EQ(h.block(5).inUse, 0);
+}
+
 TEST(EditExisting, FillsTablesFromTheBlockTableAndBuildsTheImage) {
   EditorHarness h;
   putBlock(h, 3, 6, "Реле", 1);
