@@ -61,18 +61,26 @@ Placement placeDevices(const DesignExport& design) {
     if (traits.addressPool == kPoolUnknown) continue;
     const std::size_t span = traits.addressSpan;
 
-    auto place = [&](std::array<std::size_t, kMapCells>& map, std::size_t position) {
+    // `mayReplace`: the one case where a later fixed module takes the
+    // position of an earlier one (a third type 22/52 at 36); changeable
+    // modules meet an earlier one only after a type that takes no address.
+    // Anywhere else the earlier module would vanish without a word.
+    auto place = [&](std::array<std::size_t, kMapCells>& map, std::size_t position,
+                     bool mayReplace = false) {
       if (d.childIndex > kHighestChildIndex)
         refuse(fmt::format("{}: модуль может стоять не дальше 255-го элемента Project",
                            deviceText(d)));
       checkRows(d, position + 1, span);
+      if (map[position] != 0 && !mayReplace)
+        refuse(fmt::format("{}: адрес {} уже занят модулем {}", deviceText(d), position + 1,
+                           deviceText(design.devices[map[position] - 1])));
       map[position] = i + 1;
     };
 
     if (traits.addressPool == kPoolFixed) {
       auto& map = pl.fixedMap;
       if (d.type == 22 || d.type == 52) {
-        place(map, map[36] == 0 ? 36 : map[80] == 0 ? 80 : 36);
+        place(map, map[36] == 0 ? 36 : map[80] == 0 ? 80 : 36, true);
       } else if (d.type >= 23 && d.type <= 25) {
         if (map[24] == 0)
           place(map, 24);
@@ -90,7 +98,7 @@ Placement placeDevices(const DesignExport& design) {
       }
       ++pl.fixedCount;
     } else {
-      place(pl.changeableMap, changeable);
+      place(pl.changeableMap, changeable, true);
       changeable += span;
       ++pl.changeableCount;
     }

@@ -237,6 +237,9 @@ TEST(DesignImport, BadInputIsRefusedWithAMessageAndChangesNothing) {
        designXml(devices(11, 18, "F") + devices(11, 18, "S") + deviceXml(64, "Q", 1) +
                  deviceXml(23, "O1", 1) + deviceXml(23, "O2", 2)),
        "адрес 65 уже занят"},
+      {"a bank module on the position of a type 23",
+       designXml(devices(2, 23, "O") + devices(11, 18, "F") + devices(13, 18, "S")),
+       "device \"S13\" (№ 26 в Project): адрес 65 уже занят модулем device \"O2\""},
       {"input number 0", designXml(deviceXml(18, "F", 1, signalXml("FOS", 0, "d", "1"))), "FOS"},
       {"input number 9", designXml(deviceXml(76, "K", 1, signalXml("DIN", 9, "d", "1"))), "DIN"},
       {"output number 41", designXml(deviceXml(25, "O", 1, signalXml("OUT_T", 41, "d", "1"))), "OUT_T"},
