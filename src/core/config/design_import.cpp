@@ -176,7 +176,10 @@ struct RowWriter {
                          s.description, s.number, highest));
   }
 
-  void write(const DesignDevice& d, std::size_t row, const char* addressKind) {
+  // Continuation rows of fixed modules carry the address kind too; those of
+  // changeable modules only the "*" type and name.
+  void write(const DesignDevice& d, std::size_t row, const char* addressKind,
+             bool kindOnContinuationRows) {
     const std::size_t span = moduleTypeTraits(static_cast<unsigned>(d.type)).addressSpan;
     if (!parseInteger(d.number))
       refuse(fmt::format("{}: номер в группе \"{}\" не является целым числом", deviceText(d),
@@ -190,7 +193,7 @@ struct RowWriter {
     for (std::size_t k = 0; k + 1 < span; ++k) {
       at.setCell(row + 1 + k, 1, "*" + d.typeText);
       at.setCell(row + 1 + k, 2, "*" + d.name);
-      at.setCell(row + 1 + k, 3, addressKind);
+      if (kindOnContinuationRows) at.setCell(row + 1 + k, 3, addressKind);
     }
     ++modulePosition;
     TextTable& mo = tables.moduleOrderTable;
@@ -373,10 +376,11 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
     const std::size_t base = placement.fixedCount != 0 ? placement.secondBank : 0;
     checkOverlaps(design, placement, base);
     for (std::size_t p = 0; p < kMapCells; ++p)
-      if (placement.fixedMap[p]) writer.write(design.devices[placement.fixedMap[p] - 1], p + 1, "Fixed");
+      if (placement.fixedMap[p]) writer.write(design.devices[placement.fixedMap[p] - 1], p + 1, "Fixed", true);
     for (std::size_t q = 0; q < kMapCells; ++q)
       if (placement.changeableMap[q])
-        writer.write(design.devices[placement.changeableMap[q] - 1], q + base + 1, "Changeable");
+        writer.write(design.devices[placement.changeableMap[q] - 1], q + base + 1, "Changeable",
+                     false);
     if (placement.changeableCount != 0) {
       sortChangeableRows(work.tables.addressTable);
       copyAddressTableToModuleOrder(work.tables);
