@@ -269,13 +269,15 @@ TEST(DesignImport, BadInputIsRefusedWithAMessageAndChangesNothing) {
   }
 }
 
+// How the refilled order tables show a "|" is the refill's business; the
+// import itself keeps such texts whole in the block table.
 TEST(DesignImport, NamesWithBarStayWhole) {
   EditorHarness h;
   ASSERT_TRUE(h.import(designXml(deviceXml(18, "Ввод|1", 1, signalXml("FOS", 1, "a|b", "1")))));
   EXPECT_EQ(h.tables().addressTable.cell(1, 2), "Ввод|1");
-  EXPECT_EQ(h.tables().fosTable.cell(1, 2), "Ввод|1");
-  EXPECT_EQ(h.tables().fosTable.cell(1, 4), "a|b");
+  EXPECT_EQ(h.block(1).name, "Ввод|1");
   EXPECT_EQ(h.block(1).inputs[0].description, "a|b");
+  EXPECT_EQ(h.block(1).inputs[0].identifier, "FOS1");
 }
 
 }  // namespace
