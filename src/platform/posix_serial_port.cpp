@@ -186,6 +186,10 @@ IoResult PosixSerialPort::read(std::span<std::uint8_t> into) {
 
 void PosixSerialPort::close() {
   if (fd_ < 0) return;
+  // The exclusive flag belongs to the terminal, not to this descriptor: it
+  // outlives the close while another program (a simulator holding its pty)
+  // keeps the terminal open, and would refuse the next per-frame open.
+  ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/ioctl.h>
+
 #include "device/clock_record.h"
 #include "link/link.h"
 #include "platform/port_list.h"
@@ -83,6 +85,17 @@ TEST_P(PortOnPty, APortInUseCannotBeOpenedTwice) {
   first->close();
   EXPECT_TRUE(second->open(peer.slavePath()));
   second->close();
+#ifdef TIOCGEXCL
+  // The peer still holds the terminal, as a simulator does: a closed port
+  // must not leave it exclusive, or every later open by a user without
+  // administrator rights fails with "busy".
+  const int probe = ::open(peer.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(probe, 0);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(probe);
+#endif
 }
 
 // Time runs fast so that the two 10-second deadlines pass in moments.
