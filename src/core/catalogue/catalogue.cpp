@@ -182,6 +182,8 @@ std::vector<CatalogueParameter> Catalogue::ListSignalParameters(int typeCode, bo
   return {};
 }
 
+bool Catalogue::readable() { return load() == State::Ready; }
+
 CatalogueMessageScope::CatalogueMessageScope(Catalogue& catalogue)
     : catalogue_(catalogue), previous_(catalogue.messages_), once_(*catalogue.messages_) {
   catalogue_.messages_ = &once_;

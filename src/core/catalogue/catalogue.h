@@ -104,6 +104,10 @@ class Catalogue {
   // integer counts as 0); empty when either is missing. Errors as above.
   std::vector<CatalogueParameter> ListSignalParameters(int typeCode, bool output, int entry);
 
+  // Whether the file exists, parses and has a document element, that is
+  // whether the list operations would give a list. Shows nothing.
+  bool readable();
+
  private:
   struct Loaded;
   enum class State { Ready, Missing, Unreadable, NoElement };

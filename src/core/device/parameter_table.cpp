@@ -1,8 +1,5 @@
 #include "device/parameter_table.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include <fmt/format.h>
 
 #include "device/parameter_value.h"
@@ -142,13 +139,12 @@ bool finish(ParameterTable& table, const DeviceModel& model, ParameterDevice* de
   return true;
 }
 
-// Without the hardware description file no list is built at all, not even
-// the fixed rows; the catalogue has already said what is wrong with it.
-bool catalogueMissing(ParameterTable& table, Catalogue& catalogue) {
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(catalogue.path(), ec)) return false;
-  sDDFdevice ignored;
-  catalogue.FindDevice(0, ignored);  // reports the missing file
+// A hardware description file that is missing or cannot be read gives no
+// list at all, not even the fixed rows. The lookups a selection makes say
+// what is wrong with the file: for a block the type lookup and then the
+// list, for a signal the list alone.
+bool catalogueUnreadable(ParameterTable& table, Catalogue& catalogue) {
+  if (catalogue.readable()) return false;
   table.count = 0;
   return true;
 }
@@ -166,8 +162,13 @@ bool ShowBlockParameters(ParameterTable& table, const DeviceModel& model, Catalo
   resetRows(table);
   const BlockRecord* record = usedRecord(model, address);
   if (!record) return false;
-  if (catalogueMissing(table, catalogue)) return finish(table, model, device, address);
   const unsigned code = useReportedType ? record->reportedType : record->typeCode;
+  if (catalogueUnreadable(table, catalogue)) {
+    sDDFdevice ignored;
+    catalogue.FindDevice(static_cast<int>(code), ignored);
+    catalogue.ListDeviceParameters(static_cast<int>(code));
+    return finish(table, model, device, address);
+  }
   sDDFdevice type;
   const bool known = catalogue.FindDevice(static_cast<int>(code), type) == 1;
 
@@ -196,7 +197,10 @@ bool ShowSignalParameters(ParameterTable& table, const DeviceModel& model, Catal
   if (!record) return false;
   const std::size_t limit = output ? kOutputEntries : kInputEntries;
   if (entry >= limit) return false;
-  if (catalogueMissing(table, catalogue)) return finish(table, model, device, address);
+  if (catalogueUnreadable(table, catalogue)) {
+    catalogue.ListSignalParameters(record->typeCode, output, static_cast<int>(entry));
+    return finish(table, model, device, address);
+  }
   const std::string& description =
       output ? record->outputs[entry].description : record->inputs[entry].description;
   table.count = 0;

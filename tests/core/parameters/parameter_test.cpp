@@ -339,21 +339,47 @@ namespace vesk {
 namespace {
 
 TEST(ParameterTableWithoutCatalogue, NoListAndTheReason) {
-  RecordingMessages messages;
-  Catalogue catalogue(std::filesystem::temp_directory_path() / "vesk-no-such-dir" / "zelvo_devs.xml",
-                      messages);
+  // Missing, without a document element, not well-formed: no list at all,
+  // not even the fixed rows; the type lookup and the list say why.
+  struct Case {
+    const char* content;  // null: no file
+    const char* typeText;
+  };
+  const Case cases[] = {
+      {nullptr, "Не найден файл описания аппаратуры"},
+      {"", "Ошибка чтения файла описания аппаратуры"},
+      {"<?xml version=\"1.0\"?><!-- nothing -->", "Ошибка чтения файла описания аппаратуры"},
+      {"<devices><device code=\"64\"></devices>", "Ошибка чтения файла описания аппаратуры"},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / "vesk-params-unreadable";
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "zelvo_devs.xml";
   DeviceModel model;
   model.blocks[4].address = 5;
   model.blocks[4].typeCode = 64;
   model.blocks[4].inUse = 1;
-  ParameterTable table;
-  EXPECT_FALSE(ShowBlockParameters(table, model, catalogue, nullptr, 5, false));
-  EXPECT_EQ(table.count, 0u);
-  EXPECT_FALSE(table.gridEnabled);
-  EXPECT_EQ(table.descriptionPane, kNoParameterListText);
-  EXPECT_TRUE(messages.contains("Не найден файл описания аппаратуры"));
-  EXPECT_FALSE(ShowSignalParameters(table, model, catalogue, nullptr, 5, false, 0));
-  EXPECT_EQ(table.descriptionPane, kNoParameterListText);
+  model.blocks[4].inputCount = 4;
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    if (c.content) std::ofstream(path) << c.content;
+    RecordingMessages messages;
+    Catalogue catalogue(path, messages);
+    ParameterTable table;
+    EXPECT_FALSE(ShowBlockParameters(table, model, catalogue, nullptr, 5, false));
+    EXPECT_EQ(table.count, 0u);
+    EXPECT_FALSE(table.gridEnabled);
+    EXPECT_EQ(table.descriptionPane, kNoParameterListText);
+    ASSERT_EQ(messages.entries.size(), 2u);
+    EXPECT_EQ(messages.entries[0].text, c.typeText);
+    EXPECT_EQ(messages.entries[1].text, kCatalogueUnreadableText);
+    messages.entries.clear();
+    EXPECT_FALSE(ShowSignalParameters(table, model, catalogue, nullptr, 5, false, 1));
+    EXPECT_EQ(table.count, 0u);
+    EXPECT_EQ(table.descriptionPane, kNoParameterListText);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].text, kCatalogueUnreadableText);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
