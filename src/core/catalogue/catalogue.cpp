@@ -1,9 +1,13 @@
 #include "catalogue/catalogue.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <pugixml.hpp>
 #include <system_error>
 #include <unordered_map>
+
+#include "text/cp1251.h"
 
 namespace vesk {
 namespace {
@@ -22,6 +26,31 @@ bool parseDecimal(std::string_view text, std::int32_t& value) {
 std::int32_t decimalOrZero(std::string_view text) {
   std::int32_t value = 0;
   return parseDecimal(text, value) ? value : 0;
+}
+
+// The encoding the XML declaration names, lower-cased; empty without one.
+std::string declaredEncoding(std::string_view text) {
+  if (text.substr(0, 5) != "<?xml") return {};
+  const std::string_view declaration = text.substr(0, text.find("?>"));
+  const auto at = declaration.find("encoding");
+  if (at == std::string_view::npos) return {};
+  std::size_t i = at + 8;
+  const auto blank = [&](std::size_t k) {
+    return k < declaration.size() && (declaration[k] == ' ' || declaration[k] == '\t' ||
+                                      declaration[k] == '\r' || declaration[k] == '\n');
+  };
+  while (blank(i)) ++i;
+  if (i >= declaration.size() || declaration[i] != '=') return {};
+  ++i;
+  while (blank(i)) ++i;
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\'')) return {};
+  const char quote = declaration[i++];
+  const auto close = declaration.find(quote, i);
+  if (close == std::string_view::npos) return {};
+  std::string name(declaration.substr(i, close - i));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
 }
 
 std::vector<CatalogueParameter> parametersOf(const pugi::xml_node& parent) {
@@ -72,15 +101,26 @@ Catalogue::State Catalogue::load() {
   auto fresh = std::make_unique<Loaded>();
   fresh->modified = modified;
   fresh->size = size;
-  const pugi::xml_parse_result parsed = fresh->document.load_file(file_.c_str());
-  if (parsed.status == pugi::status_no_document_element) {
-    fresh->state = State::NoElement;
-  } else if (parsed.status == pugi::status_file_not_found ||
-             parsed.status == pugi::status_io_error) {
+  std::ifstream in(file_, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
     // Gone or unreadable between the check and the read: report it as
     // missing and do not keep the result.
     loaded_.reset();
     return State::Missing;
+  }
+  // Files written on the device maker's side may be in the Russian 8-bit
+  // code page and say so in their declaration; the texts are kept in UTF-8.
+  pugi::xml_encoding encoding = pugi::encoding_auto;
+  const std::string declared = declaredEncoding(bytes);
+  if (declared == "windows-1251" || declared == "cp1251") {
+    bytes = cp1251ToUtf8(bytes);
+    encoding = pugi::encoding_utf8;
+  }
+  const pugi::xml_parse_result parsed =
+      fresh->document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
+  if (parsed.status == pugi::status_no_document_element) {
+    fresh->state = State::NoElement;
   } else if (!parsed) {
     fresh->state = State::Unreadable;
   } else {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "config/configuration_model.h"
+#include "text/cp1251.h"
 
 namespace vesk {
 namespace {
@@ -182,6 +183,34 @@ TEST_F(CatalogueFile, MissingAndBrokenFilesAreReportedOnEveryLookup) {
       }
     }
   }
+}
+
+// A file in the Russian 8-bit code page that says so reads like the same
+// file in UTF-8; one without the declaration is taken as UTF-8.
+TEST_F(CatalogueFile, DeclaredWindows1251TextsReadAsUtf8) {
+  const std::string body =
+      R"(<d><device code="5" name_ru="Модуль реле"><Parameter name_ru="Задержка"/></device>)"
+      R"(<errors><e Ecode="0x0002" Description_short_ru="Нет связи"/></errors></d>)";
+  for (const char* declaration : {R"(<?xml version="1.0" encoding="windows-1251"?>)",
+                                  R"(<?xml version='1.0' encoding = 'CP1251' ?>)"}) {
+    write(declaration + utf8ToCp1251(body));
+    Catalogue catalogue(path_, messages_);
+    sDDFdevice d;
+    ASSERT_EQ(catalogue.FindDevice(5, d), 1) << declaration;
+    EXPECT_EQ(d.name_ru, "Модуль реле");
+    const auto params = catalogue.ListDeviceParameters(5);
+    ASSERT_EQ(params.size(), 1u);
+    EXPECT_EQ(params[0].name_ru, "Задержка");
+    sDDFError e;
+    ASSERT_EQ(catalogue.FindError("0x0002", e), 1);
+    EXPECT_EQ(e.Description_short_ru, "Нет связи");
+  }
+  write(R"(<?xml version="1.0" encoding="utf-8"?>)" + body);
+  Catalogue catalogue(path_, messages_);
+  sDDFdevice d;
+  ASSERT_EQ(catalogue.FindDevice(5, d), 1);
+  EXPECT_EQ(d.name_ru, "Модуль реле");
+  EXPECT_TRUE(messages_.entries.empty());
 }
 
 TEST_F(CatalogueFile, EditsTakeEffectAtTheNextLookup) {
