@@ -38,4 +38,14 @@ std::optional<PortInfo> portFromFriendlyName(const std::string& friendlyName) {
   return info;
 }
 
+PortList buildPortListFromFriendlyNames(const std::vector<std::string>& friendlyNames,
+                                        bool automaticChoice) {
+  if (friendlyNames.empty()) return buildPortList({}, automaticChoice);
+  std::vector<PortInfo> ports;
+  for (const std::string& name : friendlyNames)
+    if (auto port = portFromFriendlyName(name)) ports.push_back(std::move(*port));
+  if (ports.empty()) return {};
+  return buildPortList(ports, automaticChoice);
+}
+
 }  // namespace vesk

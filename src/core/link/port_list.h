@@ -43,4 +43,11 @@ PortList buildPortList(const std::vector<PortInfo>& ports, bool automaticChoice)
 // without the " (" in front. Names without "COM" give nothing.
 std::optional<PortInfo> portFromFriendlyName(const std::string& friendlyName);
 
+// The list from the friendly names of the ports class, in enumeration
+// order. Names without "COM" are left out. "Выберите COM порт" stands alone
+// only when the class held no device at all; when every name lacks "COM"
+// the list is empty and nothing is selected, so OK cancels all the same.
+PortList buildPortListFromFriendlyNames(const std::vector<std::string>& friendlyNames,
+                                        bool automaticChoice);
+
 }  // namespace vesk

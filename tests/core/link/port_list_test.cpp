@@ -40,5 +40,33 @@ TEST(PortList, FriendlyNames) {
   EXPECT_EQ(bare->description, "");
 }
 
+TEST(PortList, FromTheFriendlyNamesOfThePortsClass) {
+  struct Case {
+    std::vector<std::string> names;
+    bool automatic;
+    std::vector<std::string> items;
+    int selected;
+  };
+  const std::vector<Case> cases{
+      {{}, false, {"Выберите COM порт"}, 0},
+      {{"Bluetooth link", "Printer port (LPT1)"}, true, {}, -1},
+      {{"Communications Port (COM1)", "Modem", "Silicon Labs CP210x USB to UART Bridge (COM7)",
+        "Silicon Labs CP210x USB to UART Bridge (COM9)", "USB Serial Port (com4)"},
+       true,
+       {"(COM1)Communications Port", "(COM7)Silicon Labs CP210x USB to UART Bridge",
+        "(COM9)Silicon Labs CP210x USB to UART Bridge"},
+       2},
+      {{"Communications Port (COM1)", "Silicon Labs CP210x USB to UART Bridge (COM7)"},
+       false,
+       {"(COM1)Communications Port", "(COM7)Silicon Labs CP210x USB to UART Bridge"},
+       0},
+  };
+  for (const auto& c : cases) {
+    const PortList list = buildPortListFromFriendlyNames(c.names, c.automatic);
+    EXPECT_EQ(list.items, c.items) << c.names.size();
+    EXPECT_EQ(list.selected, c.selected) << c.names.size();
+  }
+}
+
 }  // namespace
 }  // namespace vesk
