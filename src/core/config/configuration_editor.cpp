@@ -31,6 +31,25 @@ struct Line {
   std::vector<std::string> cells;
 };
 
+// A line's fields are joined with "|" and the line is split at every "|"
+// when it is written into its table, so a "|" inside a name or a
+// description moves the following fields one column further right.
+Line joinedLine(std::int64_t key, const std::vector<std::string>& fields) {
+  Line line{key, {std::string()}};
+  bool first = true;
+  for (const std::string& field : fields) {
+    if (!first) line.cells.emplace_back();
+    first = false;
+    for (char c : field) {
+      if (c == '|')
+        line.cells.emplace_back();
+      else
+        line.cells.back().push_back(c);
+    }
+  }
+  return line;
+}
+
 void writeTitles(TextTable& table, std::vector<std::string> titles) {
   if (table.rows.empty()) table.rows.emplace_back();
   table.rows[0] = std::move(titles);
@@ -50,7 +69,8 @@ void writeLines(TextTable& table, std::vector<Line> lines, std::size_t columns) 
   if (lines.empty()) return;  // the one numbered row stays
   table.rows.resize(1);
   for (auto& line : lines) {
-    line.cells.resize(columns);
+    // Fields past the table's columns are kept but not shown.
+    if (line.cells.size() < columns) line.cells.resize(columns);
     table.rows.push_back(std::move(line.cells));
   }
 }
@@ -161,25 +181,25 @@ RefillCounts refill(ConfigurationEditor& editor, bool onlyUsed) {
 
     const std::string name = throughCodePage(block.name);
     const std::string address = std::to_string(block.address);
-    moduleLines.push_back(
-        {block.orderPosition, {std::to_string(block.orderPosition), std::to_string(block.typeCode), name}});
+    moduleLines.push_back(joinedLine(
+        block.orderPosition, {std::to_string(block.orderPosition), std::to_string(block.typeCode), name}));
     for (std::size_t k = 0; k < kInputEntries; ++k) {
       const InputEntry& in = block.inputs[k];
       if (in.entryKind != static_cast<std::uint8_t>(EntryKind::FosInput) &&
           in.entryKind != static_cast<std::uint8_t>(EntryKind::DinInput))
         continue;
-      Line line{in.orderPosition,
-                {std::to_string(in.orderPosition), address, name, std::to_string(k + 1),
-                 throughCodePage(in.description), throughCodePage(in.identifier)}};
+      Line line = joinedLine(in.orderPosition,
+                             {std::to_string(in.orderPosition), address, name, std::to_string(k + 1),
+                              throughCodePage(in.description), throughCodePage(in.identifier)});
       (in.entryKind == static_cast<std::uint8_t>(EntryKind::FosInput) ? fosLines : dinLines)
           .push_back(std::move(line));
     }
     for (std::size_t k = 0; k < kOutputEntries; ++k) {
       const OutputEntry& out = block.outputs[k];
       if (out.entryKind != static_cast<std::uint8_t>(EntryKind::Output)) continue;
-      outLines.push_back({out.orderPosition,
-                          {std::to_string(out.orderPosition), address, name, std::to_string(k + 1),
-                           throughCodePage(out.description), throughCodePage(out.identifier)}});
+      outLines.push_back(joinedLine(
+          out.orderPosition, {std::to_string(out.orderPosition), address, name, std::to_string(k + 1),
+                              throughCodePage(out.description), throughCodePage(out.identifier)}));
     }
     entry += span;
   }
