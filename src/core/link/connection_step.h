@@ -41,7 +41,8 @@ using PasswordPrompt = std::function<std::optional<std::uint32_t>()>;
 std::optional<std::uint32_t> passwordFromText(const std::string& text);
 
 // On success the link is connected; the password keeps its low 16 bits.
-// On any other outcome Connected is 0 (and PortName empty once the test ran).
+// After a failed test or a cancelled prompt Connected is 0 and PortName
+// empty; with no port chosen only PasswordRequired (now 0) has changed.
 ConnectionOutcome RunConnectionStep(TSprintM& link, const ConnectionChoice& choice,
                                     const PasswordPrompt& askPassword, Messages& messages);
 

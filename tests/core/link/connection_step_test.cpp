@@ -37,11 +37,17 @@ TEST_F(ConnectionStepTest, NoPortChosenCancelsWithoutAWord) {
            {"", false}, {"Выберите COM порт", false}, {"(COM1)x", true}}) {
     choice.selectedText = text;
     choice.listEmpty = empty;
+    // The step clears the password flag first and touches nothing else.
+    link.PasswordRequired = 1;
+    link.Connected = 1;
+    link.PortName = "(COM2)earlier";
     EXPECT_EQ(run(), ConnectionOutcome::NoPortChosen) << text;
+    EXPECT_EQ(link.PasswordRequired, 0) << text;
+    EXPECT_EQ(link.Connected, 1) << text;
+    EXPECT_EQ(link.PortName, "(COM2)earlier") << text;
   }
   EXPECT_TRUE(port.writes.empty());
   EXPECT_TRUE(messages.entries.empty());
-  EXPECT_EQ(link.Connected, 0);
 }
 
 TEST_F(ConnectionStepTest, UsbConnectsWithoutPassword) {
