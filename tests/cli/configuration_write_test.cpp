@@ -3,8 +3,10 @@
 // a pseudo-terminal served in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "catalogue/catalogue.h"
@@ -222,6 +224,61 @@ TEST_F(ConfigurationWrite, UnattendedImportWritesAndAsksOnlyAboutPrinting) {
             UnattendedOutcome::ImportFailed);
   ASSERT_FALSE(failed.entries.empty());
   EXPECT_EQ(failed.entries.back().text, kUnattendedImportErrorText);
+}
+
+// The automation never shows the editor, so nothing presses its OK: the
+// compile runs only as part of the import, and the main window's logic
+// table is not replaced.
+TEST_F(ConfigurationWrite, UnattendedImportDoesNotCompileTwice) {
+  const fs::path dir = fs::temp_directory_path() / ("vesk-unattended-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::string design;
+  {
+    std::ifstream in(std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml");
+    design.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // A logic input that lies in no range: the compiler says "Ошибка в файле".
+  const std::string good = "InputList=\"O1,DIN1\"";
+  ASSERT_NE(design.find(good), std::string::npos);
+  design.replace(design.find(good), good.size(), "InputList=\"O1,DIN1,X9\"");
+  std::ofstream(dir / "bad.xml") << design;
+
+  RecordingMessages catalogueMessages;
+  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml", catalogueMessages);
+  const auto fileErrors = [](const RecordingMessages& m) {
+    return std::count_if(m.entries.begin(), m.entries.end(),
+                         [](const auto& e) { return e.text == "Ошибка в файле"; });
+  };
+  // How often the import alone says so.
+  RecordingMessages importOnly;
+  {
+    auto model = std::make_unique<DeviceModel>();
+    ProjectInfo info;
+    auto logicTable = std::make_unique<LogicTable>();
+    std::vector<std::string> listing;
+    importConfiguration({model.get(), &info, logicTable.get(), &listing}, catalogue,
+                        dir / "bad.xml", importOnly, [](ConfigurationEditor&) { return false; });
+  }
+  ASSERT_GT(fileErrors(importOnly), 0);
+
+  auto fresh = std::make_unique<DeviceModel>();
+  ProjectInfo info;
+  auto logicTable = std::make_unique<LogicTable>();
+  std::vector<std::string> listing;
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
+  UnattendedHooks noDevice;
+  noDevice.connectAutomatically = [] { return false; };
+  EXPECT_EQ(RunUnattendedImport({fresh.get(), &info, logicTable.get(), &listing}, catalogue, link,
+                                dir / "bad.xml", messages, noDevice),
+            UnattendedOutcome::NotConnected);
+  EXPECT_EQ(fileErrors(messages), fileErrors(importOnly));
+  EXPECT_EQ(messages.entries.back().text, kPrintQuestionText);
+  EXPECT_EQ(logicTable->count, 0);
+  EXPECT_GT(fresh->configurationLength, 0);
+  EXPECT_GT(fresh->logicLength, 0u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,12 +5,19 @@ namespace vesk {
 UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue& catalogue,
                                       TSprintM& link, const std::filesystem::path& designFile,
                                       Messages& messages, const UnattendedHooks& hooks) {
-  if (!importConfiguration(owner, catalogue, designFile, messages, acceptAtOnce(messages))) {
+  // The editor is never shown, so nothing presses its OK: the images the
+  // import built are the ones written, its compile messages appear once, and
+  // the main window's logic table is left as it was.
+  const EditorReview adoptAsImported = [](ConfigurationEditor&) { return true; };
+  const ImportOutcome imported =
+      importConfigurationOutcome(owner, catalogue, designFile, messages, adoptAsImported);
+  if (imported == ImportOutcome::NotImported) {
     messages.show("Ошибка", kUnattendedImportErrorText, MessageIcon::Error);
     return UnattendedOutcome::ImportFailed;
   }
   DeviceModel& model = *owner.model;
-  if (model.configurationLength == 0) {
+  // An image was built but holds no configuration: the import is not adopted.
+  if (imported != ImportOutcome::Adopted || model.configurationLength == 0) {
     messages.show("Ошибка", kUnattendedEmptyText, MessageIcon::Error);
     return UnattendedOutcome::EmptyConfiguration;
   }
