@@ -65,8 +65,8 @@ int runReport(const std::vector<std::string>& args) {
   if (!openProject(*model, catalogue, project, messages)) return 1;
   const auto lists = buildSignalMapLists(model->blocks);
 
-  // A project file keeps no project texts: the information lines are the
-  // captions alone, as the report of an opened project prints them.
+  // A project file keeps no project texts: the information lines are empty,
+  // as in the report of a project opened right after start-up.
   const ProjectInfo info;
   for (const char* field : {"SerialNumber", "OrderNumber", "Client", "Object"})
     std::printf("%s\n", signalMapValue(lists, model->blocks, info, SignalMapDataSet::Info, field, 0)
