@@ -61,8 +61,9 @@ struct WriteHooks {
   std::function<void(const std::string&)> status;
 };
 
-// unattended: the start-up automation (no question, no closing message;
-// the caller quits on Written).
+// unattended: the program was started with a command-line argument. That
+// holds for the start-up automation and for every later write of the same
+// run: no question, no closing message, and the caller quits on Written.
 WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& messages,
                                 const WriteHooks& hooks, bool unattended);
 
