@@ -72,15 +72,22 @@ void showOutcome(Messages& messages, TransferOutcome outcome) {
 }  // namespace
 
 void ParseTransferText(std::string_view text, LogicTransferFile& file) {
-  std::string utf8 = validUtf8(text) ? std::string(text) : cp1251ToUtf8(text);
+  // A UTF-8 file saved with a byte-order mark: the mark is no character of
+  // the first header, whose address would otherwise shift by one place.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark) && validUtf8(text)) text.remove_prefix(kByteOrderMark.size());
+  const std::string utf8 = validUtf8(text) ? std::string(text) : cp1251ToUtf8(text);
+  // Lines end with CR LF, LF or a lone CR; a break at the very end starts
+  // no further line.
   std::vector<std::string> lines;
-  {
-    std::istringstream in(utf8);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
+  for (std::size_t start = 0; start < utf8.size();) {
+    const std::size_t brk = utf8.find_first_of("\r\n", start);
+    if (brk == std::string::npos) {
+      lines.push_back(utf8.substr(start));
+      break;
     }
+    lines.push_back(utf8.substr(start, brk - start));
+    start = brk + (utf8.compare(brk, 2, "\r\n") == 0 ? 2 : 1);
   }
   std::size_t headers = 0;
   for (const std::string& line : lines)

@@ -151,6 +151,13 @@ TEST(LogicTransferFile, HeadersAndDataLines) {
   const LogicTransferFile c = parse(utf8ToCp1251(header("0012", "Модуль")) + header("9999", "Z"));
   EXPECT_EQ(c.lines[0], "Модуль [12]");
   EXPECT_EQ(c.records[1].address, 0);
+
+  // A UTF-8 byte-order mark is no character of the first header, and a
+  // lone CR ends a line like LF does.
+  const LogicTransferFile m = parse("\xEF\xBB\xBFLOGIC0024 Модуль\r5\r\r6\rLOGIC0003 B");
+  EXPECT_EQ(m.lines, (std::vector<std::string>{"Модуль [24]", "B [3]"}));
+  EXPECT_EQ(m.records[0].length, 6);
+  EXPECT_EQ(Bytes(m.records[0].data.begin(), m.records[0].data.begin() + 6), (Bytes{5, 0, 0, 0, 6, 0}));
 }
 
 TEST(LogicTransferFile, MoreRecordsThanTheWriterHoldsAreRefused) {
