@@ -227,8 +227,9 @@ bool LoadModuleFiles(const ModuleSettings& settings, ModuleFileSet& files, bool 
   }
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (!read[k].present) continue;  // the block keeps what it held
-    // A short parameter file must not leave bytes of another module behind.
-    if (items[k].area.data() == files.parameters.data()) std::fill(files.parameters.begin(), files.parameters.end(), 0);
+    // A short file must not leave bytes of another module behind: no stale
+    // parameters, no old instructions in the listing, no old version text.
+    std::fill(items[k].area.begin(), items[k].area.end(), 0);
     std::copy(read[k].bytes.begin(), read[k].bytes.end(), items[k].area.begin());
   }
   files.loaded = read[1].present;

@@ -193,6 +193,26 @@ TEST_F(ModuleFilesTest, FilesLongerThanTheirAreasAreRefused) {
   EXPECT_FALSE(fs::exists(root / "drive" / "param.vl6"));
 }
 
+TEST_F(ModuleFilesTest, ShortFilesLeaveNothingOfThePreviousModule) {
+  ModuleSettings s = settingsFor(root / "drive");
+  ModuleFileSet files;
+  files.logic.fill(0x0B);
+  files.versions.fill('9');
+  put(root / "drive" / "param.vl6", l6Block(0x102, 500000, 100));
+  put(root / "drive" / "logic.vl6", Bytes(20, 0x22));
+  const std::string versions = "2.015.16";  // no date, no closing zero
+  put(root / "drive" / "versions.vl6", Bytes(versions.begin(), versions.end()));
+  FetchEnvironment env;
+  env.mountRoots.clear();
+  ASSERT_EQ(FetchModuleFiles(s, files, env, messages).outcome, FetchOutcome::L6Loaded);
+  EXPECT_EQ(files.logic[19], 0x22);
+  EXPECT_EQ(files.logic[20], 0);
+  EXPECT_EQ(files.logic[1036], 0);
+  const ModuleData d = DecodeModuleData(files);
+  EXPECT_EQ(d.softwareVersion, "5.16");
+  EXPECT_EQ(d.softwareDate, "");
+}
+
 TEST_F(ModuleFilesTest, DecodeL6FieldsWhateverTheirCheckBytes) {
   ModuleFileSet files;
   files.l6 = true;
