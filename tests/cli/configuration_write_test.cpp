@@ -172,11 +172,21 @@ TEST_F(ConfigurationWrite, DesignFileSize) {
   EXPECT_EQ(messages.entries[0].title, "Error");
   EXPECT_EQ(messages.entries[0].text, kDesignToolMissingText);
 
+  // The tool without its project file: no size to store, nothing is sent.
   std::ofstream(dir / "Zunda.exe") << "x";
+  const auto requestsBefore = served.line.requestCount();
+  messages.entries.clear();
+  EXPECT_FALSE(ExchangeDesignFileSize(link, dir, messages));
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text, kDesignToolMissingText);
+  EXPECT_EQ(served.line.requestCount(), requestsBefore);
+
   std::ofstream(dir / "1.zpf") << std::string(70000, 'p');
   messages.entries.clear();
   EXPECT_TRUE(ExchangeDesignFileSize(link, dir, messages));
   ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].title, "Конфигуратор ВЕСК");
+  EXPECT_EQ(messages.entries[0].icon, MessageIcon::Error);
   EXPECT_EQ(messages.entries[0].text, "0");  // the size stored before
   EXPECT_TRUE(ExchangeDesignFileSize(link, dir, messages));
   EXPECT_EQ(messages.entries[1].text, "70000");
