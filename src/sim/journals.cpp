@@ -116,11 +116,13 @@ std::vector<EventRecordFields> makeEventHistory(const std::vector<ConfiguredModu
   const auto times = recordTimes(plan.events, plan.endMillis, rng);
   std::uniform_int_distribution<int> percent(0, 99);
   std::vector<EventRecordFields> history;
+  // A device without configured modules has nothing to record.
+  if (withSignals.empty()) return history;
   history.reserve(plan.events);
   for (unsigned i = 0; i < plan.events; ++i) {
     EventRecordFields fields;
     fields.timeMillis = times[i];
-    const bool stray = withSignals.empty() || percent(rng) < 5;
+    const bool stray = percent(rng) < 5;
     if (stray) {
       if (vacant.empty()) continue;
       fields.address = vacant[std::uniform_int_distribution<std::size_t>(0, vacant.size() - 1)(rng)];

@@ -108,14 +108,18 @@ void PtyServer::serve(DeviceLine& line, unsigned wireBaud, const std::atomic<boo
     while (!pending.empty() && pending.front().due <= Clock::now()) {
       const auto& bytes = pending.front().bytes;
       std::size_t written = 0;
+      int stalls = 0;
       while (written < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.data() + written, bytes.size() - written);
         if (n > 0) {
           written += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+        } else if (n < 0 && errno == EINTR) {
+          if (stop.load()) return;
+        } else if (n < 0 && errno == EAGAIN && ++stalls <= 5) {
+          // A host that never reads nor purges fills the terminal's queue;
+          // after a short wait the rest of the reply is lost, as on a line.
           pollfd out{master_, POLLOUT, 0};
           ::poll(&out, 1, 10);
-          if (stop.load()) return;
         } else {
           break;
         }

@@ -55,7 +55,13 @@ SimulatedDevice::SimulatedDevice(DeviceSetup setup, DeviceClock clock)
 void SimulatedDevice::load(std::span<const std::uint8_t> configuration, std::span<const std::uint8_t> logic) {
   std::copy_n(configuration.begin(), std::min(configuration.size(), configuration_.size()), configuration_.begin());
   std::copy_n(logic.begin(), std::min(logic.size(), logic_.size()), logic_.begin());
+  configurationChanged();
+}
+
+void SimulatedDevice::configurationChanged() {
   bus_.reset();
+  events_.reset();
+  faults_.reset();
 }
 
 const BusState& SimulatedDevice::bus() {
@@ -72,8 +78,8 @@ std::optional<std::array<std::uint8_t, 32>> SimulatedDevice::object(std::uint8_t
 
 void SimulatedDevice::ensureJournals() {
   if (events_) return;
-  // The journals are made up on first use, from the modules on the bus at
-  // that moment, so a configuration written after start-up is reflected.
+  // The journals are made up when first read after the configuration
+  // changed, so they always tell of the modules configured now.
   JournalPlan plan;
   plan.events = setup_.events;
   plan.faults = setup_.faults;
@@ -180,7 +186,7 @@ bool SimulatedDevice::commandControlUnit(std::span<const std::uint8_t, kFrameByt
     const std::size_t address = p1 | (p2 << 8);
     if (address + kDataSize > configuration_.size()) return false;
     std::copy(data.begin(), data.end(), configuration_.begin() + static_cast<std::ptrdiff_t>(address));
-    bus_.reset();
+    configurationChanged();
     return true;
   }
   if (code == kLogicPiece) {

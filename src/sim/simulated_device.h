@@ -71,6 +71,7 @@ class SimulatedDevice {
   bool commandControlUnit(std::span<const std::uint8_t, kFrameBytes> request, DeviceFrame& reply);
   bool accessObject(std::span<const std::uint8_t, kFrameBytes> request, DeviceFrame& reply);
   void ensureJournals();
+  void configurationChanged();
 
   DeviceSetup setup_;
   DeviceClock clock_;

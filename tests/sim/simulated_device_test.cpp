@@ -283,12 +283,20 @@ TEST(SimulatedDevice, JournalsHoldDecodableRecordsOfTheModulesOnTheBus) {
   EXPECT_EQ(ask(device, {0x7F, 9, 0xF4, 0x01, 0xC0})[4], 1);  // slot 500
 }
 
-TEST(SimulatedDevice, EmptyJournalsHaveNoDatesAndZeroCounts) {
+TEST(SimulatedDevice, JournalsFollowTheConfigurationWrittenLater) {
   DeviceSetup setup;
+  setup.events = 50;
   SimulatedDevice device(setup);
+  // Without configured modules there is nothing to record.
   EXPECT_EQ(dataOf(ask(device, {0xFF, 0, 0, 7, 0xE0})), std::vector<std::uint8_t>(32, 0));
-  EXPECT_EQ(dataOf(ask(device, {0xFF, 0, 0, 8, 0xE0})), std::vector<std::uint8_t>(32, 0));
+  EXPECT_EQ(dataOf(ask(device, {0xFF, 0, 0, 6, 0xE0})), std::vector<std::uint8_t>(32, 0));
   EXPECT_EQ(dataOf(ask(device, {0x7F, 6, 0, 0, 0xC0}), 13), std::vector<std::uint8_t>(13, 0));
+
+  const auto image = buildConfigurationImage({{5, 1, "A"}});
+  writeConfiguration(device, image, image[0] | (image[1] << 8));
+  const auto counts = dataOf(ask(device, {0xFF, 0, 0, 7, 0xE0}));
+  EXPECT_EQ(counts[4] | (counts[5] << 8), 50);
+  EXPECT_EQ(dataOf(ask(device, {0x7F, 6, 0, 0, 0xC0}), 13)[0], 1);
 }
 
 }  // namespace
