@@ -97,6 +97,25 @@ void ParseTransferText(std::string_view text, LogicTransferFile& file) {
         "Файл передачи логики содержит {} модулей, допускается не больше {}", headers,
         kTransferRecordCapacity));
 
+  // A record's length is one byte: 128 data lines would count as 0 bytes and
+  // more would wrap over the start of the data, so the write would report
+  // success for data it never sent. Such a file is refused as a whole.
+  std::size_t dataLines = 0;
+  std::string recordName;
+  bool inRecord = false;
+  for (const std::string& line : lines) {
+    const auto chars = characters(line);
+    if (chars.size() > 6) {
+      recordName = join(chars, 10, chars.size());
+      dataLines = 0;
+      inRecord = true;
+    } else if (inRecord && ++dataLines > kTransferMaxDataLines) {
+      throw std::runtime_error(fmt::format(
+          "Модуль \"{}\" файла передачи логики содержит больше {} строк данных", recordName,
+          kTransferMaxDataLines));
+    }
+  }
+
   file.count = 0;
   file.lines.clear();
   LogicTransferRecord* open = nullptr;

@@ -18,6 +18,8 @@ namespace vesk {
 
 inline constexpr std::size_t kTransferRecordCapacity = 111;
 inline constexpr std::size_t kTransferDataSize = 256;
+// Data lines a record may hold: its length byte counts at most 254 bytes.
+inline constexpr std::size_t kTransferMaxDataLines = 127;
 inline constexpr std::size_t kTransferPacketSize = 16;
 inline constexpr std::uint16_t kTransferFirstObject = 0x5002;
 inline constexpr std::uint8_t kTransferSubindex = 15;

@@ -139,13 +139,22 @@ TEST(LogicTransferFile, HeadersAndDataLines) {
   EXPECT_EQ(f.records[2].length, 0);
   EXPECT_EQ(transferPacketCount(f.records[2]), 0u);
 
-  // 129 data lines wrap the data index: the last value lands at the start.
-  std::string wrap = header("0001", "W");
-  for (int v = 1; v <= 129; ++v) wrap += std::to_string(v) + "\n";
-  const LogicTransferFile w = parse(wrap);
-  EXPECT_EQ(w.records[0].length, 2);
-  EXPECT_EQ(w.records[0].data[0], 129);
-  EXPECT_EQ(w.records[0].data[254], 128);
+  // The length byte holds 127 data lines at most; 128 would count as 0 bytes
+  // and 129 would wrap over the start, so such a file is refused whole and
+  // the records loaded before stay.
+  const auto lines = [](int count) {
+    std::string text = header("0001", "W");
+    for (int v = 1; v <= count; ++v) text += std::to_string(v) + "\n";
+    return text;
+  };
+  LogicTransferFile w = parse(lines(127));
+  EXPECT_EQ(w.records[0].length, 254);
+  EXPECT_EQ(w.records[0].data[252], 127);
+  for (int count : {128, 129}) {
+    EXPECT_THROW(ParseTransferText(lines(count), w), std::runtime_error) << count;
+    EXPECT_EQ(w.count, 1u);
+    EXPECT_EQ(w.records[0].length, 254);
+  }
 
   // Windows-1251 names, and an address too large for a node.
   const LogicTransferFile c = parse(utf8ToCp1251(header("0012", "Модуль")) + header("9999", "Z"));
