@@ -5,6 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "cli/cli_support.h"
 #include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
@@ -34,16 +35,6 @@ std::int32_t parseIndex(const std::string& option, const std::string& value, int
   return static_cast<std::int32_t>(parsed);
 }
 
-// Messages the window would show go to standard error.
-class StderrMessages final : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::cerr << title << ": " << text << std::endl;
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-};
 
 class QtDeviceConnection final : public DeviceConnection {
  public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
@@ -22,24 +23,6 @@
 namespace vesk::cli {
 namespace {
 
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
-               ? MessageAnswer::Ok
-               : MessageAnswer::Yes;
-  }
-};
-
-std::filesystem::path executableDir() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : self.parent_path();
-}
-
 JournalDate dateOption(const std::string& option, const std::string& text) {
   const auto date = parseJournalDate(text);
   if (!date)
@@ -52,7 +35,7 @@ int runEvents(const std::vector<std::string>& args) {
   const auto words = parseConnectionOptions(args, connection);
   std::string file, output, project;
   bool header = false;
-  std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
+  std::filesystem::path catalogueFile = defaultCatalogue();
   auto journal = std::make_unique<EventJournal>();
   std::optional<JournalDate> from, to;
   for (std::size_t i = 0; i < words.size(); ++i) {

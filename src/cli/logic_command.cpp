@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "common/messages.h"
 #include "config/configuration_editor.h"
@@ -15,19 +16,6 @@
 
 namespace vesk::cli {
 namespace {
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    if (title == "Ошибка") ++errors;
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-  int errors = 0;
-};
 
 int runLogic(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-')

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 
 namespace {
@@ -17,6 +18,7 @@ void printUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vesk::cli::setProgramPath(argc > 0 ? argv[0] : nullptr);
   if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     printUsage();
     return argc < 2 ? 2 : 0;

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "common/messages.h"
 #include "modules/module_files.h"
@@ -20,17 +21,6 @@
 namespace vesk::cli {
 namespace {
 namespace fs = std::filesystem;
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-};
 
 int parseInt(const std::string& text, int low, int high, const char* what) {
   std::size_t used = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "common/messages.h"
 #include "device/device_model.h"
@@ -18,24 +19,6 @@
 
 namespace vesk::cli {
 namespace {
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
-               ? MessageAnswer::Ok
-               : MessageAnswer::Yes;
-  }
-};
-
-std::filesystem::path executableDir() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::current_path() : self.parent_path();
-}
 
 void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalMapDataSet set) {
   std::fputs("Имя сигнала\tИмя блока\tНомер подкл.\tАдрес регистра\tБит в рег.\n", stdout);
@@ -46,7 +29,7 @@ void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalM
 
 int runReport(const std::vector<std::string>& args) {
   std::string project;
-  std::filesystem::path catalogueFile = defaultCataloguePath(executableDir());
+  std::filesystem::path catalogueFile = defaultCatalogue();
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--catalogue" && i + 1 < args.size())
       catalogueFile = args[++i];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "common/messages.h"
 #include "config/configuration_editor.h"
@@ -14,17 +15,6 @@
 
 namespace vesk::cli {
 namespace {
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-};
 
 void printTable(const TextTable& table) {
   const std::size_t columns = table.columnCount();

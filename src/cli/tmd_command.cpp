@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
@@ -17,17 +18,6 @@
 
 namespace vesk::cli {
 namespace {
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-};
 
 int parseIndex(const std::string& text, int low, int high, const char* what) {
   std::size_t used = 0;

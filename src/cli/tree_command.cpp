@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "common/messages.h"
 #include "device/device_model.h"
@@ -16,24 +17,6 @@
 
 namespace vesk::cli {
 namespace {
-
-class StderrMessages : public Messages {
- public:
-  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon,
-                     MessageButtons buttons) override {
-    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
-                 static_cast<int>(text.size()), text.data());
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
-  }
-};
-
-std::filesystem::path defaultCatalogue() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) return self.parent_path() / kCatalogueFileName;
-  return kCatalogueFileName;
-}
 
 int runTree(const std::vector<std::string>& args) {
   std::string project;

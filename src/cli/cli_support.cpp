@@ -1,0 +1,45 @@
+#include "cli/cli_support.h"
+
+#include <cstdio>
+#include <string>
+
+#include "catalogue/catalogue.h"
+
+namespace vesk::cli {
+namespace {
+
+std::filesystem::path& programPath() {
+  static std::filesystem::path path;
+  return path;
+}
+
+}  // namespace
+
+MessageAnswer StderrMessages::show(std::string_view title, std::string_view text, MessageIcon icon,
+                                   MessageButtons buttons) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
+               static_cast<int>(text.size()), text.data());
+  if (icon == MessageIcon::Error) ++errors;
+  return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
+                                                                              : MessageAnswer::Yes;
+}
+
+void setProgramPath(const char* argv0) {
+  if (argv0 && *argv0) {
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(argv0, error);
+    if (!error) programPath() = absolute;
+  }
+}
+
+std::filesystem::path executableDir() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return self.parent_path();
+  if (!programPath().empty()) return programPath().parent_path();
+  return std::filesystem::current_path(error);
+}
+
+std::filesystem::path defaultCatalogue() { return defaultCataloguePath(executableDir()); }
+
+}  // namespace vesk::cli
