@@ -1,15 +1,32 @@
 // QSerialPort's notifiers need an application object on the main thread; the
-// simulators these tests start announce themselves in a private registry.
+// simulators these tests start announce themselves in a private registry,
+// and none of them may outlive the tests.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Child processes of this test program that still run vesk-sim.
+std::vector<std::string> simulatorsLeft() {
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, comm, state;
+    long ppid = 0;
+    if (!(stat >> pid >> comm >> state >> ppid) || ppid != ::getpid()) continue;
+    if (comm == "(vesk-sim)") left.push_back(pid);
+  }
+  return left;
+}
 
 class SimTestEnvironment : public ::testing::Environment {
  public:
@@ -19,6 +36,7 @@ class SimTestEnvironment : public ::testing::Environment {
     app_ = std::make_unique<QCoreApplication>(argc_, argv_);
   }
   void TearDown() override {
+    for (const std::string& pid : simulatorsLeft()) ADD_FAILURE() << "vesk-sim " << pid << " outlived its test";
     app_.reset();
     std::error_code ec;
     std::filesystem::remove_all(registry_, ec);
