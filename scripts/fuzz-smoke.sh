@@ -10,8 +10,10 @@ for f in build-fuzz/fuzz/fuzz_*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus="fuzz/corpus/${name#fuzz_}"
+  seeds="fuzz/seeds/${name#fuzz_}"
   mkdir -p "$corpus"
+  [ -d "$seeds" ] || seeds=""
   echo "fuzz smoke: $name"
-  "$f" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$corpus" 2>/dev/null >/dev/null \
-    || { echo "fuzz target $name found a failure"; "$f" -max_total_time=5 "$corpus"; exit 1; }
+  "$f" -max_total_time="${FUZZ_SECONDS:-5}" -print_final_stats=0 "$corpus" $seeds 2>/dev/null >/dev/null \
+    || { echo "fuzz target $name found a failure"; "$f" -max_total_time=5 "$corpus" $seeds; exit 1; }
 done
