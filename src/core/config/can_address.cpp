@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "config/integer_text.h"
+#include "text/integer_text.h"
 
 namespace vesk {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "config/configuration_image.h"
 #include "logic/logic_compiler.h"
-#include "config/integer_text.h"
+#include "text/integer_text.h"
 #include "text/cp1251.h"
 
 namespace vesk {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "config/integer_text.h"
+#include "text/integer_text.h"
 #include "text/cp1251.h"
 
 namespace vesk {

@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "config/design_export.h"
-#include "config/integer_text.h"
+#include "text/integer_text.h"
 #include "config/signal_order.h"
 #include "text/cp1251.h"
 

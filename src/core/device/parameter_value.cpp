@@ -6,6 +6,7 @@
 
 #include "device/parameter_row.h"
 #include "text/cp1251.h"
+#include "text/integer_text.h"
 
 namespace vesk {
 
@@ -27,21 +28,7 @@ std::optional<std::string> decodeParameterValue(std::string_view valueType,
 }
 
 std::optional<std::int64_t> parseTypedNumber(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-    if (value > 0xFFFFFFFFLL) return std::nullopt;
-  }
-  return negative ? -value : value;
+  return parseStrictInteger(text);
 }
 
 std::int64_t catalogueNumber(std::string_view text, std::int64_t fallback) {

@@ -517,12 +517,13 @@ ResultCode TSprintM::ReadPanelState(FrameData& destination) {
   return readSingle(0x0A, destination);
 }
 
-ResultCode TSprintM::ReadEventRecords(std::span<std::uint8_t> destination) {
-  constexpr std::size_t total = kEventRecordCount * kEventRecordBytes;
-  if (Connected == 0 || destination.size() < total || !acquire()) return kFailure;
-  progressStart(static_cast<int>(kEventRecordCount));
-  for (std::size_t i = 0; i < kEventRecordCount; ++i) {
-    setFrame(0x7F, 0x06, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
+ResultCode TSprintM::readRecords(std::uint8_t command, std::size_t recordCount,
+                                 std::size_t recordBytes, std::span<std::uint8_t> destination) {
+  if (Connected == 0 || destination.size() < recordCount * recordBytes || !acquire())
+    return kFailure;
+  progressStart(static_cast<int>(recordCount));
+  for (std::size_t i = 0; i < recordCount; ++i) {
+    setFrame(0x7F, command, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
              0xC0);
     zeroData();
     progressStep();
@@ -530,31 +531,19 @@ ResultCode TSprintM::ReadEventRecords(std::span<std::uint8_t> destination) {
       release(true);
       return kFailure;
     }
-    std::copy_n(replyData().begin(), kEventRecordBytes,
-                destination.begin() + static_cast<std::ptrdiff_t>(i * kEventRecordBytes));
+    std::copy_n(replyData().begin(), recordBytes,
+                destination.begin() + static_cast<std::ptrdiff_t>(i * recordBytes));
   }
   release(true);
   return kSuccess;
 }
 
+ResultCode TSprintM::ReadEventRecords(std::span<std::uint8_t> destination) {
+  return readRecords(0x06, kEventRecordCount, kEventRecordBytes, destination);
+}
+
 ResultCode TSprintM::ReadFaultRecords(std::span<std::uint8_t> destination) {
-  constexpr std::size_t total = kFaultRecordCount * kFaultRecordBytes;
-  if (Connected == 0 || destination.size() < total || !acquire()) return kFailure;
-  progressStart(static_cast<int>(kFaultRecordCount));
-  for (std::size_t i = 0; i < kFaultRecordCount; ++i) {
-    setFrame(0x7F, 0x09, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
-             0xC0);
-    zeroData();
-    progressStep();
-    if (sendChecked() != kSuccess) {
-      release(true);
-      return kFailure;
-    }
-    std::copy_n(replyData().begin(), kFaultRecordBytes,
-                destination.begin() + static_cast<std::ptrdiff_t>(i * kFaultRecordBytes));
-  }
-  release(true);
-  return kSuccess;
+  return readRecords(0x09, kFaultRecordCount, kFaultRecordBytes, destination);
 }
 
 ResultCode TSprintM::ReadPasswordRequired(std::uint8_t& destination) {

@@ -145,6 +145,10 @@ class TSprintM {
   // sendFrame plus the status check.
   ResultCode sendChecked();
   ResultCode readSingle(std::uint8_t param3, FrameData& destination);
+  // Journal records: command `command` with the record index, one frame a
+  // record, `recordBytes` of each reply kept.
+  ResultCode readRecords(std::uint8_t command, std::size_t recordCount, std::size_t recordBytes,
+                         std::span<std::uint8_t> destination);
   bool acquire();
   void release(bool resetProgress);
   void progressStart(int maximum);

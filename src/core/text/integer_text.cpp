@@ -1,4 +1,4 @@
-#include "config/integer_text.h"
+#include "text/integer_text.h"
 
 namespace vesk {
 
@@ -20,6 +20,11 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     if (value > 0xFFFFFFFFLL) return std::nullopt;
   }
   return negative ? -value : value;
+}
+
+std::optional<std::int64_t> parseStrictInteger(std::string_view text) {
+  if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) return std::nullopt;
+  return parseInteger(text);
 }
 
 }  // namespace vesk
