@@ -42,4 +42,17 @@ std::filesystem::path executableDir() {
 
 std::filesystem::path defaultCatalogue() { return defaultCataloguePath(executableDir()); }
 
+ScratchEditor::ScratchEditor() {
+  EditorLinks links;
+  links.blocks = blocks.get();
+  links.configurationImage = &model->configurationImage;
+  links.configurationLength = &model->configurationLength;
+  links.logicImage = &model->logicImage;
+  links.logicLength = &logicLength;
+  links.logicPresent = &model->logicPresent;
+  links.logicTable = logicTable.get();
+  links.logicListing = &listing;
+  attachLinks(*editor, links);
+}
+
 }  // namespace vesk::cli

@@ -1,10 +1,16 @@
 #pragma once
 // What every `vesk` command shares: messages to standard error and the
 // folder the program runs from (where the hardware description file lies).
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/messages.h"
+#include "config/configuration_editor.h"
+#include "device/device_model.h"
 
 namespace vesk::cli {
 
@@ -25,5 +31,20 @@ std::filesystem::path executableDir();
 
 // The hardware description file beside the program, else the source tree's.
 std::filesystem::path defaultCatalogue();
+
+// A freshly started program's configuration editor: empty images and an
+// empty scratch block table, linked as the import command links them.
+struct ScratchEditor {
+  std::unique_ptr<DeviceModel> model = std::make_unique<DeviceModel>();
+  std::unique_ptr<BlockTable> blocks = std::make_unique<BlockTable>();
+  std::unique_ptr<LogicTable> logicTable = std::make_unique<LogicTable>();
+  std::vector<std::string> listing;
+  std::int32_t logicLength = 0;
+  std::unique_ptr<ConfigurationEditor> editor = std::make_unique<ConfigurationEditor>();
+
+  ScratchEditor();
+  ScratchEditor(const ScratchEditor&) = delete;
+  ScratchEditor& operator=(const ScratchEditor&) = delete;
+};
 
 }  // namespace vesk::cli

@@ -21,28 +21,13 @@ int runLogic(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
     throw std::invalid_argument("Использование: vesk logic DESIGN.xml");
   StderrMessages messages;
-  auto model = std::make_unique<DeviceModel>();
-  auto blocks = std::make_unique<BlockTable>();
-  auto logicTable = std::make_unique<LogicTable>();
-  std::vector<std::string> listing;
-  std::int32_t logicLength = 0;
-  EditorLinks links;
-  links.blocks = blocks.get();
-  links.configurationImage = &model->configurationImage;
-  links.configurationLength = &model->configurationLength;
-  links.logicImage = &model->logicImage;
-  links.logicLength = &logicLength;
-  links.logicPresent = &model->logicPresent;
-  links.logicTable = logicTable.get();
-  links.logicListing = &listing;
-  auto editor = std::make_unique<ConfigurationEditor>();
-  attachLinks(*editor, links);
-  if (!importDesignFile(*editor, args[0], messages)) return 1;
+  ScratchEditor scratch;
+  if (!importDesignFile(*scratch.editor, args[0], messages)) return 1;
   // OK compiles once more; only that compile's listing counts.
-  listing.clear();
+  scratch.listing.clear();
   messages.errors = 0;
-  if (!accept(*editor, messages)) return 1;
-  for (const std::string& line : listing) std::printf("%s\n", line.c_str());
+  if (!accept(*scratch.editor, messages)) return 1;
+  for (const std::string& line : scratch.listing) std::printf("%s\n", line.c_str());
   return messages.errors == 0 ? 0 : 1;
 }
 

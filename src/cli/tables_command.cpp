@@ -33,26 +33,10 @@ int runTables(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
     throw std::invalid_argument("Использование: vesk tables DESIGN.xml");
   StderrMessages messages;
-  // A freshly started program: empty images, an empty scratch block table.
-  auto model = std::make_unique<DeviceModel>();
-  auto blocks = std::make_unique<BlockTable>();
-  auto logicTable = std::make_unique<LogicTable>();
-  std::vector<std::string> listing;
-  std::int32_t logicLength = 0;
-  EditorLinks links;
-  links.blocks = blocks.get();
-  links.configurationImage = &model->configurationImage;
-  links.configurationLength = &model->configurationLength;
-  links.logicImage = &model->logicImage;
-  links.logicLength = &logicLength;
-  links.logicPresent = &model->logicPresent;
-  links.logicTable = logicTable.get();
-  links.logicListing = &listing;
-  auto editor = std::make_unique<ConfigurationEditor>();
-  attachLinks(*editor, links);
-  if (!importDesignFile(*editor, args[0], messages)) return 1;
+  ScratchEditor scratch;
+  if (!importDesignFile(*scratch.editor, args[0], messages)) return 1;
 
-  const WorkingTables& t = editor->tables;
+  const WorkingTables& t = scratch.editor->tables;
   const TextTable* tables[] = {&t.addressTable, &t.moduleOrderTable, &t.fosTable, &t.dinTable,
                                &t.outTable};
   for (std::size_t i = 0; i < 5; ++i) {
