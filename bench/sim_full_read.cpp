@@ -22,6 +22,7 @@
 
 #include "link/link.h"
 #include "platform/qt_serial_port.h"
+#include "platform/serial_port_factory.h"
 #include "sim/pty_server.h"
 #include "sim/simulator_process.h"
 
@@ -47,8 +48,10 @@ void runFullRead(benchmark::State& state, const std::vector<std::string>& argume
     state.SkipWithError("vesk-sim did not start");
     return;
   }
-  vesk::QtSerialPort port;
-  vesk::TSprintM link(port);
+  // The port the programs use (on Unix the POSIX one; VESK_SERIAL_PORT=qt
+  // measures Qt's).
+  const auto port = vesk::makeSerialPort();
+  vesk::TSprintM link(*port);
   link.PortName = "(" + sim.port() + ")Симулятор ВЕСК";
   link.Connected = 1;
   std::uint8_t required = 0;
