@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "link/link.h"
-#include "platform/qt_serial_port.h"
 #include "platform/serial_port_factory.h"
 #include "sim/pty_server.h"
 #include "sim/simulator_process.h"
