@@ -53,12 +53,8 @@ int runClock(const std::vector<std::string>& args) {
     }
   }
 
-  std::string error;
-  const auto connection = connectDevice(options, error);
-  if (!connection) {
-    std::cerr << "Ошибка: " << error << std::endl;
-    return 1;
-  }
+  const auto connection = connectDeviceOrReport(options);
+  if (!connection) return 1;
   TSprintM& link = connection->link();
   if (toSet) {
     if (link.WriteClock(encodeClockRecord(*toSet)) != kSuccess) {

@@ -173,4 +173,11 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
   return nullptr;
 }
 
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options) {
+  std::string error;
+  auto device = connectDevice(options, error);
+  if (!device) std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
+  return device;
+}
+
 }  // namespace vesk::cli

@@ -54,4 +54,9 @@ class DeviceConnection {
 std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
                                                 std::string& error);
 
+// connectDevice for a command: on failure the message goes to standard
+// error as "Ошибка: <text>" and null is returned. The link's progress
+// indicator is already set.
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options);
+
 }  // namespace vesk::cli

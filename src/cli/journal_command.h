@@ -98,13 +98,8 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
     // With --project the names come from that project's configuration and
     // the device's own configuration is not read first.
     if (!project.empty() && !openProject(*model, catalogue, project, messages)) return 1;
-    std::string error;
-    device = connectDevice(connection, error);
-    if (!device) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    device->link().Progress = &device->progress();
+    device = connectDeviceOrReport(connection);
+    if (!device) return 1;
     JournalStatistics statistics;
     if (kind.read(device->link(), *model, catalogue, *journal, statistics, messages) ==
         JournalReadOutcome::Failed)

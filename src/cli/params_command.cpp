@@ -55,14 +55,9 @@ int runParams(const std::vector<std::string>& args) {
     throw std::invalid_argument("Использование: vesk params ADDRESS [--input N | --output N]");
 
   StderrMessages messages;
-  std::string error;
-  auto device = connectDevice(connection, error);
-  if (!device) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  auto device = connectDeviceOrReport(connection);
+  if (!device) return 1;
   TSprintM& link = device->link();
-  link.Progress = &device->progress();
   Catalogue catalogue(catalogueFile, messages);
   auto model = std::make_unique<DeviceModel>();
   if (!LoadDeviceModel(*model, catalogue, messages, link)) return 1;

@@ -35,14 +35,9 @@ int runRead(const std::vector<std::string>& args) {
   if (output.empty()) throw std::invalid_argument("Использование: vesk read -o PROJECT.kr5");
 
   StderrMessages messages;
-  std::string error;
-  auto device = connectDevice(connection, error);
-  if (!device) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  auto device = connectDeviceOrReport(connection);
+  if (!device) return 1;
   TSprintM& link = device->link();
-  link.Progress = &device->progress();
   Catalogue catalogue(catalogueFile, messages);
   auto model = std::make_unique<DeviceModel>();
   if (!LoadDeviceModel(*model, catalogue, messages, link)) return 1;

@@ -62,12 +62,8 @@ int runTmd(const std::vector<std::string>& args) {
   if (transfer->count == 0) throw std::invalid_argument("В файле нет ни одной записи");
   const int n = parseIndex(*writeText, 1, static_cast<int>(transfer->count), "номера записи");
 
-  std::string error;
-  const auto connection = connectDevice(options, error);
-  if (!connection) {
-    std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
-    return 1;
-  }
+  const auto connection = connectDeviceOrReport(options);
+  if (!connection) return 1;
   const TransferOutcome outcome =
       WriteModuleLogic(connection->link(), transfer->records[static_cast<std::size_t>(n - 1)],
                        static_cast<std::uint8_t>(rate), messages);

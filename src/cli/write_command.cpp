@@ -43,14 +43,9 @@ int runWrite(const std::vector<std::string>& args) {
     std::fprintf(stderr, "В проекте нет конфигурации: записывать нечего\n");
     return 1;
   }
-  std::string error;
-  auto device = connectDevice(connection, error);
-  if (!device) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
+  auto device = connectDeviceOrReport(connection);
+  if (!device) return 1;
   TSprintM& link = device->link();
-  link.Progress = &device->progress();
   const WriteOutcome outcome = WriteConfiguration(link, *model, messages, WriteHooks{}, true);
   if (outcome != WriteOutcome::Written) return 1;
   static_cast<Messages&>(messages).show(kResultTitle, kWriteDoneText, MessageIcon::Information);
