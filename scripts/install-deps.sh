@@ -9,7 +9,9 @@ packages=(
   libpugixml-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  socat
+  socat ccache
+  qt6-translations-l10n qt6-qpa-plugins libqt6svg6
+  xvfb xauth poppler-utils
 )
 
 missing=()
