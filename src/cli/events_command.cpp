@@ -1,6 +1,6 @@
 // vesk events [FILE.ke5] [--order asc|desc|device] [--from D --to D]
-// [--header] [--project PROJECT.kr5] [-o FILE.ke5]: the event journal from
-// the device or from a journal file, one shown row a line.
+// [--header] [--csv] [--project PROJECT.kr5] [-o FILE.ke5]: the event journal
+// from the device or from a journal file, one shown row a line, or as CSV.
 #include "cli/command_registry.h"
 #include "cli/journal_command.h"
 
@@ -21,7 +21,7 @@ int runEvents(const std::vector<std::string>& args) {
 
 const CommandRegistration kEvents(
     "events",
-    "events [FILE.ke5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
+    "events [FILE.ke5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] [--csv] "
     "[--project PROJECT.kr5] [-o FILE.ke5] [параметры соединения]",
     runEvents);
 

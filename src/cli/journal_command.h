@@ -1,13 +1,16 @@
 #pragma once
 // The body that `vesk events` and `vesk faults` share: options, the journal
 // from a file or from the device, the shown rows, and the optional save.
-//   [FILE] [--order asc|desc|device] [--from D --to D] [--header]
+//   [FILE] [--order asc|desc|device] [--from D --to D] [--header] [--csv]
 //   [--project PROJECT.kr5] [-o FILE] [--catalogue FILE] [connection options]
+// --csv prints the shown rows as the window's "Экспорт в CSV" writes them
+// (title line included); -o still saves the journal file.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "cli/connection_options.h"
 #include "common/messages.h"
 #include "device/device_model.h"
+#include "journals/journal_csv.h"
 #include "journals/journal_file_commands.h"
 #include "journals/journal_reading.h"
 #include "journals/journal_text.h"
@@ -54,6 +58,7 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
   const auto words = parseConnectionOptions(args, connection);
   std::string file, output, project;
   bool header = false;
+  bool csv = false;
   std::filesystem::path catalogueFile = defaultCatalogue();
   auto journal = std::make_unique<Journal>();
   std::optional<JournalDate> from, to;
@@ -70,6 +75,8 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
       to = dateOption(w, words[++i]);
     } else if (w == "--header") {
       header = true;
+    } else if (w == "--csv") {
+      csv = true;
     } else if (w == "-o" && hasValue) {
       output = words[++i];
     } else if (w == "--project" && hasValue) {
@@ -106,9 +113,16 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
       return 1;
   }
 
-  if (header) std::fputs(journalTitleLine(kind.titles).c_str(), stdout);
-  if (const auto rows = kind.show(*journal, *model, catalogue))
-    for (const auto& row : *rows) std::fputs(journalRowLine(row).c_str(), stdout);
+  const auto rows = kind.show(*journal, *model, catalogue);
+  if (csv) {
+    const std::string text =
+        journalCsv(kind.titles, rows ? std::span<const JournalRow>(*rows) : std::span<const JournalRow>());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  } else {
+    if (header) std::fputs(journalTitleLine(kind.titles).c_str(), stdout);
+    if (rows)
+      for (const auto& row : *rows) std::fputs(journalRowLine(row).c_str(), stdout);
+  }
 
   if (!output.empty() && !kind.saveFile(output, *model, *journal, messages)) return 1;
   return 0;

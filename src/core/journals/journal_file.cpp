@@ -12,7 +12,7 @@ namespace vesk {
 namespace {
 
 constexpr const char* kSaveError = "Ошибка при сохранении файла";
-constexpr const char* kReadError = "Ошибка чтения файла";
+constexpr const char* kReadError = kJournalFileReadErrorText;
 
 }  // namespace
 

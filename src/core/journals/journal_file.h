@@ -15,6 +15,8 @@ namespace vesk {
 inline constexpr const char* kEventJournalFilter = "Файл журнала событий ВЕСК|*.ke5";
 inline constexpr const char* kFaultJournalFilter = "Файл журнала неисправностей ВЕСК|*.kf5";
 
+inline constexpr const char* kJournalFileReadErrorText = "Ошибка чтения файла";
+
 // Thrown by the journal file functions; what() is the message for the user.
 class JournalFileError : public std::runtime_error {
  public:

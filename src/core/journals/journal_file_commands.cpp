@@ -1,5 +1,7 @@
 #include "journals/journal_file_commands.h"
 
+#include <system_error>
+
 #include "device/device_load.h"
 #include "journals/journal_file.h"
 
@@ -19,9 +21,24 @@ bool save(const std::filesystem::path& path, const DeviceModel& model, const Jou
   }
 }
 
+// A journal file is written whole, so any other length is not a journal of
+// this kind (a project, the other journal, a cut-off copy): taking its
+// beginning as a configuration image would replace the held configuration
+// with whatever bytes it has.
+bool hasJournalFileSize(const std::filesystem::path& path, std::size_t journalSize) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return true;  // the read reports it
+  const auto size = std::filesystem::file_size(path, ec);
+  return !ec && size == kConfigurationImageSize + journalSize;
+}
+
 template <typename Journal, typename Decode>
 bool open(const std::filesystem::path& path, DeviceModel& model, Catalogue& catalogue,
           Journal& journal, Messages& messages, Decode decode) {
+  if (!hasJournalFileSize(path, journal.raw.size())) {
+    messages.show("Ошибка", kJournalFileReadErrorText, MessageIcon::Error);
+    return false;
+  }
   try {
     LoadJournalFile(path, model.configurationImage, journal.raw);
   } catch (const JournalFileError& e) {

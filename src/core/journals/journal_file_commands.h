@@ -21,7 +21,8 @@ bool SaveFaultJournalFile(const std::filesystem::path& path, const DeviceModel& 
 // Replaces the configuration image and the raw journal by the file's,
 // rebuilds records and tree without the device (the logic image and
 // OfflineMode stay), decodes, and clears the empty flag when at least one
-// item results. "Ошибка чтения файла" when the file cannot be read; nothing
+// item results. "Ошибка чтения файла" when the file cannot be read or its
+// length is not that of the journal's file (56818 or 42268 bytes); nothing
 // changes then.
 bool OpenEventJournalFile(const std::filesystem::path& path, DeviceModel& model,
                           Catalogue& catalogue, EventJournal& journal, Messages& messages);

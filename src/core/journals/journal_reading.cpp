@@ -78,6 +78,14 @@ JournalReadOutcome ReadFaultJournal(TSprintM& link, DeviceModel& model, Catalogu
   return JournalReadOutcome::Read;
 }
 
+JournalStatistics initialJournalStatistics(JournalKind kind) {
+  JournalStatistics s;
+  s.dateLabels = journalDateLabels(kind, std::array<std::uint8_t, kJournalHeaderSize>{});
+  s.countLabels = journalCountLabels(kind, {});
+  for (auto& label : s.countLabels) label.erase(label.find(": ") + 2);
+  return s;
+}
+
 FaultErrorLookup catalogueErrorLookup(Catalogue& catalogue) {
   return [&catalogue](const std::string& code) -> std::optional<FaultErrorText> {
     sDDFError record;

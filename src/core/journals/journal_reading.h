@@ -10,6 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "device/device_model.h"
+#include "journals/journal_statistics.h"
 #include "journals/journal_view.h"
 
 namespace vesk {
@@ -23,6 +24,10 @@ struct JournalStatistics {
   std::array<std::string, 4> dateLabels;
   std::array<std::string, 2> countLabels;
 };
+
+// What the group shows before the first read: the date labels say
+// "Нет данных" and the counter labels show their captions alone.
+JournalStatistics initialJournalStatistics(JournalKind kind);
 
 enum class JournalReadOutcome {
   Failed,  // a read failed; the message has been shown

@@ -5,6 +5,7 @@
 #include "journal_fixture.h"
 #include "journals/event_journal.h"
 #include "journals/fault_journal.h"
+#include "journals/journal_reading.h"
 #include "journals/journal_statistics.h"
 #include "journals/journal_time.h"
 
@@ -175,6 +176,14 @@ TEST(JournalStatistics, LabelsAndCounts) {
   EXPECT_EQ(journalCountLabels(JournalKind::Events, counts)[0], "Текущих событий: 0012");
   EXPECT_EQ(journalCountLabels(JournalKind::Events, counts)[1], "Всего событий: 4660");
   EXPECT_EQ(journalCountLabels(JournalKind::Faults, counts)[1], "Событий всего: 4660");
+}
+
+TEST(JournalStatistics, BeforeTheFirstRead) {
+  const auto faults = initialJournalStatistics(JournalKind::Faults);
+  EXPECT_EQ(faults.dateLabels[2], "Конечная дата архивных событий: Нет данных");
+  EXPECT_EQ(faults.countLabels[0], "Текущих событий: ");
+  EXPECT_EQ(faults.countLabels[1], "Событий всего: ");
+  EXPECT_EQ(initialJournalStatistics(JournalKind::Events).countLabels[1], "Всего событий: ");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "catalogue/catalogue.h"
@@ -116,6 +117,11 @@ TEST_F(JournalFiles, FailuresThrowTheUserMessageAndKeepData) {
 namespace vesk {
 namespace {
 
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A configuration with one 8-input sensor module at address 3 whose first
 // input carries `name`.
 std::unique_ptr<DeviceModel> modelWith(const std::string& blockName, const std::string& name,
@@ -175,6 +181,47 @@ TEST_F(JournalFiles, OpenedFileNamesRecordsAfterItsOwnConfiguration) {
   EXPECT_EQ(messages.entries[0].text, "Ошибка чтения файла");
   EXPECT_FALSE(SaveFaultJournalFile(dir / "no" / "such.kf5", *b, faults, messages));
   EXPECT_EQ(messages.entries.back().text, "Ошибка при сохранении файла");
+}
+
+TEST_F(JournalFiles, FileOfAnotherLengthIsNotOpenedAndChangesNothing) {
+  RecordingMessages messages;
+  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml", messages);
+  auto a = modelWith("Ввод А", "Датчик А", messages);
+  LoadDeviceModel(*a, catalogue, messages);
+  EventJournal events;
+  test::putEvent(events.raw, 0, test::Stamp{}, 3, 0x11);
+  ASSERT_TRUE(SaveEventJournalFile(dir / "a.ke5", *a, events, messages));
+  {
+    std::ofstream out(dir / "text.ke5", std::ios::binary);
+    out << "Номер события;Дата\r\n";
+  }
+  {
+    std::ofstream out(dir / "cut.ke5", std::ios::binary);
+    out << readAll(dir / "a.ke5").substr(0, 56817);
+  }
+
+  auto b = modelWith("Ввод Б", "Датчик Б", messages);
+  LoadDeviceModel(*b, catalogue, messages);
+  const ConfigurationImage before = b->configurationImage;
+  EventJournal shownEvents;
+  shownEvents.empty = false;
+  shownEvents.items.resize(2);
+  FaultJournal shownFaults;
+  shownFaults.raw.fill(0x5A);
+  messages.entries.clear();
+  // A text file, a cut-off event file, and an event file opened as faults.
+  EXPECT_FALSE(OpenEventJournalFile(dir / "text.ke5", *b, catalogue, shownEvents, messages));
+  EXPECT_FALSE(OpenEventJournalFile(dir / "cut.ke5", *b, catalogue, shownEvents, messages));
+  EXPECT_FALSE(OpenFaultJournalFile(dir / "a.ke5", *b, catalogue, shownFaults, messages));
+  ASSERT_EQ(messages.entries.size(), 3u);
+  for (const auto& e : messages.entries) {
+    EXPECT_EQ(e.title, "Ошибка");
+    EXPECT_EQ(e.text, "Ошибка чтения файла");
+  }
+  EXPECT_EQ(b->configurationImage, before);
+  EXPECT_EQ(b->blocks[2].name, "Ввод Б");
+  EXPECT_EQ(shownEvents.items.size(), 2u);
+  EXPECT_EQ(shownFaults.raw[0], 0x5A);
 }
 
 }  // namespace
