@@ -21,8 +21,8 @@ int runEvents(const std::vector<std::string>& args) {
 
 const CommandRegistration kEvents(
     "events",
-    "events [FILE.ke5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] [--csv] "
-    "[--project PROJECT.kr5] [-o FILE.ke5] [параметры соединения]",
+    "events [FILE.ke5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
+    "[--csv] [--project PROJECT.kr5] [-o FILE.ke5] [параметры соединения]",
     runEvents);
 
 }  // namespace

@@ -21,8 +21,8 @@ int runFaults(const std::vector<std::string>& args) {
 
 const CommandRegistration kFaults(
     "faults",
-    "faults [FILE.kf5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] [--csv] "
-    "[--project PROJECT.kr5] [-o FILE.kf5] [параметры соединения]",
+    "faults [FILE.kf5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
+    "[--csv] [--project PROJECT.kr5] [-o FILE.kf5] [параметры соединения]",
     runFaults);
 
 }  // namespace

@@ -115,8 +115,8 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
 
   const auto rows = kind.show(*journal, *model, catalogue);
   if (csv) {
-    const std::string text =
-        journalCsv(kind.titles, rows ? std::span<const JournalRow>(*rows) : std::span<const JournalRow>());
+    const std::string text = journalCsv(
+        kind.titles, rows ? std::span<const JournalRow>(*rows) : std::span<const JournalRow>());
     std::fwrite(text.data(), 1, text.size(), stdout);
   } else {
     if (header) std::fputs(journalTitleLine(kind.titles).c_str(), stdout);

@@ -40,14 +40,14 @@ TEST(JournalCsvCommand, DeviceAndFileGiveTheSameCsvAsTheShownRows) {
                           project})
                 .exitCode,
             0);
-  SimProcess sim({"--name", "vesk-cli-test-csv", "--load", project, "--events", "25", "--faults",
-                  "7"});
+  SimProcess sim(
+      {"--name", "vesk-cli-test-csv", "--load", project, "--events", "25", "--faults", "7"});
   for (const auto& [command, file, title] :
        {std::tuple{"events", "e.ke5", "Номер события;Дата;Время;События;Описание события\r"},
         std::tuple{"faults", "f.kf5", "Номер события;Дата;Время;Блок;Описание ошибки\r"}}) {
     const std::string saved = (dir / file).string();
-    const auto live = runVesk(dir, {command, "--project", project, "--csv", "--order", "desc",
-                                    "-o", saved, "--port", sim.port()});
+    const auto live = runVesk(dir, {command, "--project", project, "--csv", "--order", "desc", "-o",
+                                    saved, "--port", sim.port()});
     ASSERT_EQ(live.exitCode, 0) << live.err;
     EXPECT_TRUE(fs::exists(saved));
     const auto csv = lines(live.out);
@@ -58,8 +58,7 @@ TEST(JournalCsvCommand, DeviceAndFileGiveTheSameCsvAsTheShownRows) {
     ASSERT_EQ(csv.size(), tabs.size() + 1) << command;
     for (std::size_t i = 0; i < tabs.size(); ++i) EXPECT_EQ(csv[i + 1], csvOfTabLine(tabs[i]));
     // From the file the CSV is the same; --header adds nothing to it.
-    EXPECT_EQ(runVesk(dir, {command, saved, "--csv", "--header", "--order", "desc"}).out,
-              live.out);
+    EXPECT_EQ(runVesk(dir, {command, saved, "--csv", "--header", "--order", "desc"}).out, live.out);
   }
   // A date range that holds nothing leaves the title line alone.
   const auto none = runVesk(dir, {"events", (dir / "e.ke5").string(), "--csv", "--from",

@@ -29,8 +29,7 @@ QString JournalTableModel::cellText(int row, int column) const {
     case Number:
       return QString::number(r.number);
     case Date:
-      return QLocale().toString(QDate(r.time.year, r.time.month, r.time.day),
-                                QLocale::ShortFormat);
+      return QLocale().toString(QDate(r.time.year, r.time.month, r.time.day), QLocale::ShortFormat);
     case Time:
       return QString::fromStdString(timeOfDayText(r.time));
     case Subject:

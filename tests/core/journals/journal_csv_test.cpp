@@ -1,10 +1,10 @@
 // The CSV export of shown journal rows: the title line, the field order and
 // formats, and quoting of texts that hold the separator, quotes or breaks.
+#include "journals/journal_csv.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "journals/journal_csv.h"
 
 namespace vesk {
 namespace {
@@ -36,8 +36,7 @@ TEST(JournalCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
 }
 
 TEST(JournalCsv, TitleLineThenOneLinePerShownRow) {
-  const std::vector<JournalRow> rows = {row(3, "ВОД 1", "ПУСК"),
-                                        row(12, "Реле; \"А\"", "СТОП"),
+  const std::vector<JournalRow> rows = {row(3, "ВОД 1", "ПУСК"), row(12, "Реле; \"А\"", "СТОП"),
                                         row(7400, "НЕИЗВЕСТНЫЙ БЛОК", "")};
   EXPECT_EQ(journalCsv(kEventJournalTitles, rows),
             "Номер события;Дата;Время;События;Описание события\r\n"

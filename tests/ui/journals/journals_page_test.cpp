@@ -2,6 +2,8 @@
 // read through connect on demand, the orders and the date range switched on
 // the page, journal files saved and reopened, a file that is no journal,
 // and the CSV export of the shown rows.
+#include "ui/journals/journals_page.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -27,7 +29,6 @@
 #include "link/link.h"
 #include "platform/serial_port_factory.h"
 #include "ui/journals/journal_sub_page.h"
-#include "ui/journals/journals_page.h"
 
 namespace vesk::ui {
 namespace {
@@ -45,9 +46,9 @@ class JournalsPageTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("vesk-ui-journals-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const auto imported = test::runVesk(
-        dir_, {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml", "-o",
-               (dir_ / "a.kr5").string()});
+    const auto imported =
+        test::runVesk(dir_, {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml",
+                             "-o", (dir_ / "a.kr5").string()});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     sim_ = new test::SimProcess({"--name", "vesk-ui-journals", "--load", (dir_ / "a.kr5").string(),
                                  "--events", std::to_string(kEvents), "--faults",
@@ -153,7 +154,8 @@ TEST_F(JournalsPageTest, ReadsBothJournalsAndSwitchesOrdersAndDates) {
   EXPECT_EQ(page->tabs()->currentIndex(), 0);
 
   JournalSubPage& events = page->eventPage();
-  EXPECT_EQ(events.statisticsLabel(1)->text(), QString("Всего событий: %1").arg(kEvents, 4, 10, QChar('0')));
+  EXPECT_EQ(events.statisticsLabel(1)->text(),
+            QString("Всего событий: %1").arg(kEvents, 4, 10, QChar('0')));
   EXPECT_TRUE(events.statisticsLabel(2)->text().startsWith("Начальная дата текущих событий: "));
   const int all = events.table().rowCount();
   ASSERT_GE(all, static_cast<int>(kEvents));  // a record may change several signals
@@ -165,10 +167,10 @@ TEST_F(JournalsPageTest, ReadsBothJournalsAndSwitchesOrdersAndDates) {
     EXPECT_TRUE(d == "ПУСК" || d == "СТОП" ||
                 d == "Блок отсутствует в конфигурации ввиду ее изменения");
   EXPECT_EQ(events.table().cellText(0, 1),
-            QLocale().toString(QDate(events.table().rows()[0].time.year,
-                                     events.table().rows()[0].time.month,
-                                     events.table().rows()[0].time.day),
-                               QLocale::ShortFormat));
+            QLocale().toString(
+                QDate(events.table().rows()[0].time.year, events.table().rows()[0].time.month,
+                      events.table().rows()[0].time.day),
+                QLocale::ShortFormat));
 
   QTest::mouseClick(events.orderButton(JournalOrder::Ascending), Qt::LeftButton);
   auto k = keys(events);
@@ -188,7 +190,8 @@ TEST_F(JournalsPageTest, ReadsBothJournalsAndSwitchesOrdersAndDates) {
   events.fromDate()->setDate(day);
   events.toDate()->setDate(day);
   EXPECT_EQ(events.table().rowCount(), all);  // "Отображать все" still checked
-  QTest::mouseClick(events.showAll(), Qt::LeftButton, {}, QPoint(4, events.showAll()->height() / 2));
+  QTest::mouseClick(events.showAll(), Qt::LeftButton, {},
+                    QPoint(4, events.showAll()->height() / 2));
   ASSERT_FALSE(events.showAll()->isChecked());
   EXPECT_EQ(events.table().rows().size(), sameDay);
   for (const auto& row : events.table().rows()) EXPECT_EQ(row.time.dayKey(), middle.dayKey());
@@ -205,7 +208,8 @@ TEST_F(JournalsPageTest, ReadsBothJournalsAndSwitchesOrdersAndDates) {
   EXPECT_EQ(replaced.count(), 1);  // the configuration is held now
   EXPECT_EQ(page->tabs()->currentIndex(), 1);
   JournalSubPage& faults = page->faultPage();
-  EXPECT_EQ(faults.statisticsLabel(1)->text(), QString("Событий всего: %1").arg(kFaults, 4, 10, QChar('0')));
+  EXPECT_EQ(faults.statisticsLabel(1)->text(),
+            QString("Событий всего: %1").arg(kFaults, 4, 10, QChar('0')));
   ASSERT_EQ(faults.table().rowCount(), static_cast<int>(kFaults));
   k = keys(faults);
   EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
