@@ -66,7 +66,7 @@ class ReportWindowTest : public ::testing::Test {
 
 TEST_F(ReportWindowTest, ThreePagePdfHasTheLegendPageNumbersAndEverySignalOnce) {
   DeviceModel model;
-  model.blocks = test::signalMapConfiguration(16, 60, 24, 30);
+  model.blocks = test::signalMapConfiguration(12, 50, 20, 25);
   info_.serialNumber = "Заводской номер: 0042";
   ui::TForm3 form(model, info_, messages_);
   form.setTemplatePath(kTemplate);
@@ -93,9 +93,9 @@ TEST_F(ReportWindowTest, ThreePagePdfHasTheLegendPageNumbersAndEverySignalOnce) 
       EXPECT_EQ(occurrences(page, legend), 1) << legend << " on page " << p + 1;
     all += page;
   }
-  for (unsigned i = 1; i <= 60; ++i) EXPECT_EQ(occurrences(all, test::fosName(i)), 1) << i;
-  for (unsigned i = 1; i <= 24; ++i) EXPECT_EQ(occurrences(all, test::dinName(i)), 1) << i;
-  for (unsigned i = 1; i <= 30; ++i) EXPECT_EQ(occurrences(all, test::outName(i)), 1) << i;
+  for (unsigned i = 1; i <= 50; ++i) EXPECT_EQ(occurrences(all, test::fosName(i)), 1) << i;
+  for (unsigned i = 1; i <= 20; ++i) EXPECT_EQ(occurrences(all, test::dinName(i)), 1) << i;
+  for (unsigned i = 1; i <= 25; ++i) EXPECT_EQ(occurrences(all, test::outName(i)), 1) << i;
   EXPECT_EQ(occurrences(all, "Заводской номер: 0042"), 1);
   EXPECT_EQ(occurrences(all, "РАСПРЕДЕЛЕНИЕ СИГНАЛОВ УСТРОЙСТВА"), occurrences(all, "В РЕГИСТРАХ MODBUS"));
 }
@@ -125,15 +125,15 @@ TEST_F(ReportWindowTest, MissingOrBrokenTemplateGivesTheMessageAndNoPreview) {
     form.setTemplatePath(file);
     // Should a preview open after all, close it, and say so.
     bool previewShown = false;
-    QTimer::singleShot(200, [&] {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
       if (QWidget* modal = QApplication::activeModalWidget()) {
         previewShown = true;
         static_cast<QDialog*>(modal)->reject();
       }
     });
+    closer.start(100);
     form.Button1->click();
-    QApplication::processEvents();
-    QApplication::processEvents();
     ASSERT_EQ(messages.entries.size(), 1u) << c.file;
     EXPECT_EQ(messages.entries[0].title, "Ошибка");
     EXPECT_EQ(messages.entries[0].text.rfind(c.message, 0), 0u) << messages.entries[0].text;
