@@ -36,17 +36,20 @@ class MmScale {
 
 Qt::Alignment alignment(TextAlign align) {
   switch (align) {
-    case TextAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case TextAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case TextAlign::Left: break;
+    case TextAlign::Center:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TextAlign::Right:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case TextAlign::Left:
+      break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // The cell's font, made smaller when the longest line would not fit: a long
 // signal name stays whole instead of being cut at the frame.
-QFont fittedFont(const QString& family, const PlacedItem& item, const QString& text,
-                 double widthPx, QPaintDevice& device) {
+QFont fittedFont(const QString& family, const PlacedItem& item, const QString& text, double widthPx,
+                 QPaintDevice& device) {
   QFont font(family);
   font.setPointSizeF(item.fontSize);
   font.setBold(item.bold);
@@ -80,7 +83,8 @@ void paintPage(QPainter& painter, const LaidOutPage& page, const PageSetup& setu
       }
       case TemplateItemKind::Text: {
         const QString text = QString::fromStdString(item.text);
-        const QRectF inner = box.adjusted(mm.width(kTextPaddingMm), 0, -mm.width(kTextPaddingMm), 0);
+        const QRectF inner =
+            box.adjusted(mm.width(kTextPaddingMm), 0, -mm.width(kTextPaddingMm), 0);
         painter.setFont(fittedFont(family, item, text, inner.width(), *painter.device()));
         painter.drawText(inner, static_cast<int>(alignment(item.align)), text);
         break;
@@ -97,10 +101,9 @@ void paintPage(QPainter& painter, const LaidOutPage& page, const PageSetup& setu
 void setReportPageLayout(const PageSetup& page, QPagedPaintDevice& device) {
   const QPageSize size(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(),
                        QPageSize::FuzzyOrientationMatch);
-  device.setPageLayout(QPageLayout(size,
-                                   page.width > page.height ? QPageLayout::Landscape
-                                                            : QPageLayout::Portrait,
-                                   QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  device.setPageLayout(
+      QPageLayout(size, page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
 
 bool paintReport(const LaidOutReport& report, QPagedPaintDevice& device) {

@@ -1,7 +1,5 @@
 #include "catalogue/catalogue.h"
 
-#include "common/data_file.h"
-
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "common/data_file.h"
 #include "text/cp1251.h"
 
 namespace vesk {

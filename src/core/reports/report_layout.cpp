@@ -45,6 +45,7 @@ class Layout {
       if (band.kind == BandKind::PageFooter) footer_ = &band;
     const PageSetup& page = report.page;
     bottom_ = page.height - page.marginBottom - (footer_ ? footer_->height : 0);
+    if (bottom_ < page.marginTop - kTolerance) failTooHigh();
   }
 
   LaidOutReport run() {
@@ -91,10 +92,12 @@ class Layout {
   double room() const { return bottom_ - y_; }
   double emptyRoom() const { return bottom_ - report_.page.marginTop; }
 
+  [[noreturn]] static void failTooHigh() {
+    throw ReportTemplateError("Ошибка в шаблоне отчета: полоса не помещается на странице");
+  }
+
   void mustFit(double height) const {
-    if (height > emptyRoom() + kTolerance)
-      throw ReportTemplateError(
-          "Ошибка в шаблоне отчета: полоса не помещается на странице");
+    if (height > emptyRoom() + kTolerance) failTooHigh();
   }
 
   void startPage() {

@@ -36,11 +36,21 @@ unsigned frameSides(std::string_view letters, const pugi::xml_node& node) {
   unsigned sides = 0;
   for (char c : letters) {
     switch (c) {
-      case 'l': sides |= kFrameLeft; break;
-      case 'r': sides |= kFrameRight; break;
-      case 't': sides |= kFrameTop; break;
-      case 'b': sides |= kFrameBottom; break;
-      default: fail(std::string("неизвестная сторона рамки \"") + c + "\" в элементе " + node.name());
+      case 'l':
+        sides |= kFrameLeft;
+        break;
+      case 'r':
+        sides |= kFrameRight;
+        break;
+      case 't':
+        sides |= kFrameTop;
+        break;
+      case 'b':
+        sides |= kFrameBottom;
+        break;
+      default:
+        fail("неизвестные стороны рамки \"" + std::string(letters) + "\" в элементе " +
+             node.name());
     }
   }
   return sides;
@@ -96,9 +106,8 @@ BandKind bandKind(std::string_view kind) {
 ReportTemplate parseReportTemplate(std::string_view text) {
   pugi::xml_document document;
   // Keep the spaces of the texts as written: the legend aligns with them.
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata,
-                           pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
   if (!parsed)
     fail(std::string(parsed.description()) + " (позиция " + std::to_string(parsed.offset) + ")");
   const pugi::xml_node root = document.child("report");

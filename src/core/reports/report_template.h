@@ -35,8 +35,8 @@ enum class TemplateItemKind { Text, Frame, Picture };
 
 struct TemplateItem {
   TemplateItemKind kind = TemplateItemKind::Text;
-  RectMm rect;              // relative to the band's top left corner
-  std::string text;         // with [DataSet."Field"] and [Page#] placeholders
+  RectMm rect;       // relative to the band's top left corner
+  std::string text;  // with [DataSet."Field"] and [Page#] placeholders
   TextAlign align = TextAlign::Left;
   bool bold = false;
   double fontSize = 0;      // points; 0 = the report's font size

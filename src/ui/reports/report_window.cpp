@@ -10,8 +10,8 @@
 
 #include "common/data_file.h"
 #include "render/report_painter.h"
-#include "reports/signal_map_report.h"
 #include "reports/report_template.h"
+#include "reports/signal_map_report.h"
 
 namespace vesk::ui {
 namespace {
@@ -94,17 +94,16 @@ void TForm3::Button2Click() {
   preparePrinter(printer, *report);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!render::paintReport(*report, printer))
-    messages_.error("Не удалось напечатать отчет");
+  if (!render::paintReport(*report, printer)) messages_.error("Не удалось напечатать отчет");
 }
 
 void TForm3::Button3Click() {
   const auto report = prepareReport();
   if (!report) return;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString file = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Сохранить в PDF"), folder + QStringLiteral("/Сигналы MODBUS.pdf"),
-      QStringLiteral("PDF (*.pdf)"));
+  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"),
+                                                    folder + QStringLiteral("/Сигналы MODBUS.pdf"),
+                                                    QStringLiteral("PDF (*.pdf)"));
   if (file.isEmpty()) return;
   saveReportPdf(*report, file);
 }

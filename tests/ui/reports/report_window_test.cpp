@@ -1,6 +1,8 @@
 // TForm3 with real files: the PDF it writes read back with pdftotext, the
 // message for a missing or broken template, the preview before printing, and
 // `vesk report --pdf` end to end.
+#include "ui/reports/report_window.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +19,6 @@
 
 #include "cli/cli_process.h"
 #include "device/device_model.h"
-#include "ui/reports/report_window.h"
 #include "ui/reports/signal_map_fixture.h"
 
 namespace vesk {
@@ -97,7 +98,8 @@ TEST_F(ReportWindowTest, ThreePagePdfHasTheLegendPageNumbersAndEverySignalOnce) 
   for (unsigned i = 1; i <= 20; ++i) EXPECT_EQ(occurrences(all, test::dinName(i)), 1) << i;
   for (unsigned i = 1; i <= 25; ++i) EXPECT_EQ(occurrences(all, test::outName(i)), 1) << i;
   EXPECT_EQ(occurrences(all, "Заводской номер: 0042"), 1);
-  EXPECT_EQ(occurrences(all, "РАСПРЕДЕЛЕНИЕ СИГНАЛОВ УСТРОЙСТВА"), occurrences(all, "В РЕГИСТРАХ MODBUS"));
+  EXPECT_EQ(occurrences(all, "РАСПРЕДЕЛЕНИЕ СИГНАЛОВ УСТРОЙСТВА"),
+            occurrences(all, "В РЕГИСТРАХ MODBUS"));
 }
 
 TEST_F(ReportWindowTest, MissingOrBrokenTemplateGivesTheMessageAndNoPreview) {
@@ -114,6 +116,12 @@ TEST_F(ReportWindowTest, MissingOrBrokenTemplateGivesTheMessageAndNoPreview) {
       {"notemplate.fr3", "<html/>", "Ошибка в шаблоне отчета: нет элемента <report>"},
       {"toohigh.fr3", "<report><band kind=\"title\" height=\"400\"/></report>",
        "Ошибка в шаблоне отчета: полоса не помещается на странице"},
+      {"footer.fr3", "<report><band kind=\"pageFooter\" height=\"290\"/></report>",
+       "Ошибка в шаблоне отчета: полоса не помещается на странице"},
+      {"side.fr3",
+       "<report><band kind=\"title\" height=\"9\"><frame width=\"1\" height=\"1\" "
+       "frame=\"лп\"/></band></report>",
+       "Ошибка в шаблоне отчета: неизвестные стороны рамки \"лп\""},
   };
   DeviceModel model;
   model.blocks = test::signalMapConfiguration(2, 3, 0, 0);
@@ -155,9 +163,12 @@ TEST_F(ReportWindowTest, PrintShowsThePreviewBeforeThePrintDialog) {
   QObject::connect(&closer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || modal == &form) return;
-    if (modal->inherits("QPrintPreviewDialog")) shown.push_back("preview");
-    else if (modal->inherits("QPrintDialog")) shown.push_back("print");
-    else shown.push_back(modal->metaObject()->className());
+    if (modal->inherits("QPrintPreviewDialog"))
+      shown.push_back("preview");
+    else if (modal->inherits("QPrintDialog"))
+      shown.push_back("print");
+    else
+      shown.push_back(modal->metaObject()->className());
     static_cast<QDialog*>(modal)->reject();
   });
   closer.start(100);
@@ -182,9 +193,9 @@ TEST_F(ReportWindowTest, CommandLineWritesThePdfWithoutADisplay) {
   const fs::path pdf = dir_ / "out.pdf";
   const auto report = test::runVesk(dir_, {"report", project.string(), "--pdf", pdf.string()});
   const fs::path noTemplate = dir_ / "none.fr3";
-  const auto missing = test::runVesk(dir_, {"report", project.string(), "--pdf",
-                                            (dir_ / "x.pdf").string(), "--template",
-                                            noTemplate.string()});
+  const auto missing =
+      test::runVesk(dir_, {"report", project.string(), "--pdf", (dir_ / "x.pdf").string(),
+                           "--template", noTemplate.string()});
   if (!savedPlatform.empty()) ::setenv("QT_QPA_PLATFORM", savedPlatform.c_str(), 1);
 
   ASSERT_EQ(report.exitCode, 0) << report.err;
