@@ -1,8 +1,12 @@
-// vesk report PROJECT.kr5: the rows of the signal map report for a
-// project's configuration: the information lines, then the light-sensor,
-// discrete-input and output tables and the block table, each with its
-// column captions, tab-separated, a blank line between parts.
+// vesk report PROJECT.kr5 [--pdf OUT.pdf]: the rows of the signal map report
+// for a project's configuration: the information lines, then the
+// light-sensor, discrete-input and output tables and the block table, each
+// with its column captions, tab-separated, a blank line between parts. With
+// --pdf it also writes the printed report, laid out by the template
+// "MBrep.fr3", without needing a display.
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -12,10 +16,14 @@
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "common/data_file.h"
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "project/project_file.h"
+#include "render/report_painter.h"
+#include "reports/report_template.h"
 #include "reports/signal_map.h"
+#include "reports/signal_map_report.h"
 
 namespace vesk::cli {
 namespace {
@@ -27,20 +35,51 @@ void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalM
                 row.connectionNumber, row.registerText.c_str(), row.bitText.c_str());
 }
 
+// Fonts and painting need a GUI application; a script on a server has no
+// display, so the offscreen platform stands in unless one was asked for.
+bool writePdf(const BlockTable& blocks, const ProjectInfo& info,
+              const std::filesystem::path& templateFile, const std::string& pdf,
+              Messages& messages) {
+  ReportTemplate report;
+  try {
+    report = loadReportTemplate(templateFile);
+  } catch (const ReportTemplateError& e) {
+    messages.error(e.what());
+    return false;
+  }
+  const LaidOutReport laidOut = layOutSignalMap(report, blocks, info);
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!std::getenv("QT_QPA_PLATFORM") && !display) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "vesk";
+  static char* argv[] = {name, nullptr};
+  std::unique_ptr<QGuiApplication> app;
+  if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
+  if (render::writeReportPdf(laidOut, QString::fromStdString(pdf))) return true;
+  messages.error("Не удалось записать файл " + pdf);
+  return false;
+}
+
 int runReport(const std::vector<std::string>& args) {
   std::string project;
+  std::string pdf;
   std::filesystem::path catalogueFile = defaultCatalogue();
+  std::filesystem::path templateFile = findDataFile(executableDir(), kReportTemplateFileName);
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--catalogue" && i + 1 < args.size())
       catalogueFile = args[++i];
-    else if (args[i] == "--pdf")
-      throw std::invalid_argument("--pdf: печать отчета выполняется из окна программы");
+    else if (args[i] == "--template" && i + 1 < args.size())
+      templateFile = args[++i];
+    else if (args[i] == "--pdf" && i + 1 < args.size() && !args[i + 1].empty())
+      pdf = args[++i];
     else if (project.empty() && !args[i].empty() && args[i][0] != '-')
       project = args[i];
     else
       throw std::invalid_argument("Неизвестный параметр: " + args[i]);
   }
-  if (project.empty()) throw std::invalid_argument("Использование: vesk report PROJECT.kr5");
+  if (project.empty())
+    throw std::invalid_argument(
+        "Использование: vesk report PROJECT.kr5 [--pdf OUT.pdf] [--template MBrep.fr3]");
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages);
@@ -61,10 +100,13 @@ int runReport(const std::vector<std::string>& args) {
   }
   std::fputs("\nИмя блока\tCAN адрес блока\n", stdout);
   for (const auto& block : lists.blocks) std::printf("%s\t%u\n", block.name.c_str(), block.address);
+  std::fflush(stdout);
+  if (!pdf.empty() && !writePdf(model->blocks, info, templateFile, pdf, messages)) return 1;
   return 0;
 }
 
-const CommandRegistration kReport("report", "report PROJECT.kr5 [--catalogue FILE]", runReport);
+const CommandRegistration kReport(
+    "report", "report PROJECT.kr5 [--pdf OUT.pdf] [--template FILE] [--catalogue FILE]", runReport);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "common/data_file.h"
 #include "text/cp1251.h"
 
 namespace vesk {
@@ -241,14 +242,7 @@ MessageAnswer CatalogueMessageScope::Once::show(std::string_view title, std::str
 }
 
 std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir) {
-  const std::filesystem::path beside = executableDir / kCatalogueFileName;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(beside, ec)) return beside;
-#ifdef VESK_SOURCE_DATA_DIR
-  const std::filesystem::path source = std::filesystem::path(VESK_SOURCE_DATA_DIR) / kCatalogueFileName;
-  if (std::filesystem::is_regular_file(source, ec)) return source;
-#endif
-  return beside;
+  return findDataFile(executableDir, kCatalogueFileName);
 }
 
 }  // namespace vesk

@@ -148,9 +148,10 @@ class CatalogueMessageScope {
 };
 
 // The catalogue the programs use: "zelvo_devs.xml" in the executable's
-// folder; when it is not there (a run from the build tree without the copy),
-// the one in the source tree's data folder; else the executable's folder
-// again, so that the lookups report the file as missing.
+// folder; when it is not there, the installed data folder's
+// (../share/vesk-configurator/), then (a run from the build tree without the
+// copy) the source tree's data folder; else the executable's folder again, so
+// that the lookups report the file as missing.
 std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir);
 
 }  // namespace vesk

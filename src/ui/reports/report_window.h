@@ -2,11 +2,17 @@
 // TForm3 "Отчет Сигналы MODBUS и CAN адреса": the signal map report of the
 // configuration the main window holds, shown, printed or saved as PDF.
 #include <QDialog>
+#include <filesystem>
+#include <optional>
 
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "config/configuration_model.h"
 #include "device/device_model.h"
+#include "reports/report_layout.h"
+
+class QPushButton;
+class QPrinter;
 
 namespace vesk::ui {
 
@@ -16,10 +22,35 @@ class TForm3 : public QDialog {
   TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& messages,
          QWidget* parent = nullptr);
 
+  // The template: "MBrep.fr3" beside the program or in the installed data
+  // folder, unless set otherwise.
+  const std::filesystem::path& templatePath() const { return templatePath_; }
+  void setTemplatePath(std::filesystem::path path) { templatePath_ = std::move(path); }
+
+  // The report of the block table as it is now, laid out by the template;
+  // nothing (after the message) when the template is missing or broken.
+  std::optional<LaidOutReport> prepareReport();
+
+  // Writes the prepared report to a PDF file; a message when it cannot.
+  bool saveReportPdf(const LaidOutReport& report, const QString& file);
+
+  QPushButton* Button1 = nullptr;  // "Показать отчет"
+  QPushButton* Button2 = nullptr;  // "Печать"
+  QPushButton* Button3 = nullptr;  // "Сохранить в PDF"
+
+ public slots:
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+
  private:
+  // The modal preview of a prepared report; closes when the user closes it.
+  void showPreview(const LaidOutReport& report);
+
   const DeviceModel& model_;
   const ProjectInfo& info_;
   Messages& messages_;
+  std::filesystem::path templatePath_;
 };
 
 }  // namespace vesk::ui

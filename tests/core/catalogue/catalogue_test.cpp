@@ -260,6 +260,19 @@ TEST_F(CatalogueFile, DefaultPathPrefersTheExecutablesFolder) {
   EXPECT_EQ(defaultCataloguePath(exeDir), exeDir / kCatalogueFileName);
 }
 
+// An installed program: bin/ beside share/vesk-configurator/. The file beside
+// the program still wins over the installed one.
+TEST_F(CatalogueFile, DefaultPathFindsTheInstalledDataFolder) {
+  const fs::path exeDir = dir_ / "usr" / "bin";
+  const fs::path installed = dir_ / "usr" / "share" / "vesk-configurator";
+  fs::create_directories(exeDir);
+  fs::create_directories(installed);
+  std::ofstream(installed / kCatalogueFileName) << "<d/>";
+  EXPECT_EQ(defaultCataloguePath(exeDir), installed / kCatalogueFileName);
+  std::ofstream(exeDir / kCatalogueFileName) << "<d/>";
+  EXPECT_EQ(defaultCataloguePath(exeDir), exeDir / kCatalogueFileName);
+}
+
 // The catalogue shipped with the program describes every module type the
 // configuration knows, with counts that agree with the type traits.
 TEST(ShippedCatalogue, AgreesWithTheModuleTypeTraits) {

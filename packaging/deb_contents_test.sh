@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a configured and built build folder into a
+# scratch folder and checks that it holds the programs and their data and
+# that its dependencies were computed.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch" >cpack.log 2>&1 ||
+  { cat cpack.log; exit 1; }
+deb=$(ls "$scratch"/*.deb)
+dpkg-deb --contents "$deb" >contents.txt
+status=0
+for path in ./usr/bin/vesk ./usr/bin/vesk-sim \
+  ./usr/share/vesk-configurator/zelvo_devs.xml ./usr/share/vesk-configurator/MBrep.fr3 \
+  ./usr/share/applications/vesk-configurator.desktop \
+  ./usr/share/icons/hicolor/64x64/apps/vesk-configurator.png \
+  ./usr/share/mime/packages/vesk-configurator.xml; do
+  if ! awk '{print $6}' contents.txt | grep -qx -- "$path"; then
+    echo "missing from the package: $path"
+    status=1
+  fi
+done
+if [ -x "$build/vesk-configurator" ] && ! awk '{print $6}' contents.txt | grep -qx ./usr/bin/vesk-configurator; then
+  echo "missing from the package: ./usr/bin/vesk-configurator"
+  status=1
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+if ! grep -q 'libqt6core6' <<<"$depends"; then
+  echo "the dependencies were not computed from the programs"
+  status=1
+fi
+exit $status
