@@ -53,7 +53,8 @@ ModuleDriveChange CompareModuleDrives(const ModuleDriveSnapshot& before,
   if ((now.pathHoldsModule && !before.pathHoldsModule) ||
       gained(before.mountedModules, now.mountedModules))
     return ModuleDriveChange::Arrival;
-  const bool left = (before.pathIsFolder && !now.pathIsFolder) || gained(now.mounted, before.mounted);
+  const bool left =
+      (before.pathIsFolder && !now.pathIsFolder) || gained(now.mounted, before.mounted);
   if (left && !now.pathIsFolder) return ModuleDriveChange::Removal;
   return ModuleDriveChange::None;
 }

@@ -13,8 +13,8 @@ namespace vesk {
 
 // What the module setup dialog sees of the module drives at one moment.
 struct ModuleDriveSnapshot {
-  bool pathIsFolder = false;     // the device files path exists as a folder
-  bool pathHoldsModule = false;  // ... and holds a module's files
+  bool pathIsFolder = false;             // the device files path exists as a folder
+  bool pathHoldsModule = false;          // ... and holds a module's files
   std::set<std::string> mounted;         // folders one and two levels under the mount roots
   std::set<std::string> mountedModules;  // those of them that hold a module's files
 };

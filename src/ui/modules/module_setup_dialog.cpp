@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -49,7 +49,8 @@ std::optional<fs::path> documentsFolder() {
 std::optional<std::string> pickFolderWithDialog(QWidget* parent, const QString& title) {
   QFileDialog dialog(parent, title);
   dialog.setFileMode(QFileDialog::Directory);
-  dialog.setNameFilters({QStringLiteral("VESK-L2 Files (*.vl2)"), QStringLiteral("VESK-L6 Files (*.vl6)")});
+  dialog.setNameFilters(
+      {QStringLiteral("VESK-L2 Files (*.vl2)"), QStringLiteral("VESK-L6 Files (*.vl6)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return QDir::toNativeSeparators(dialog.selectedFiles().front()).toStdString();
 }
@@ -136,9 +137,8 @@ void TAddUnitConf::buildLayout() {
   auto* addressGroup = new QGroupBox(QStringLiteral("Установить адрес"), quick);
   auto* addressLayout = new QHBoxLayout(addressGroup);
   auto* address1 = new QPushButton(QStringLiteral("Адрес 1"), addressGroup);
-  connect(address1, &QPushButton::clicked, this, [this] {
-    quickOperation([](ModuleFileSet& f) { return SetModuleAddress(f, 1); });
-  });
+  connect(address1, &QPushButton::clicked, this,
+          [this] { quickOperation([](ModuleFileSet& f) { return SetModuleAddress(f, 1); }); });
   addressEdit_ = new QSpinBox(addressGroup);
   addressEdit_->setObjectName(QStringLiteral("addressEdit"));
   addressEdit_->setRange(0, 125);
@@ -210,7 +210,9 @@ void TAddUnitConf::fetch(bool mayAskForFolder) {
   FetchEnvironment environment;
   environment.mountRoots = mountRoots_;
   if (mayAskForFolder && pickFolder_)
-    environment.pickFolder = [this] { return pickFolder_(QStringLiteral("Папка с файлами модуля")); };
+    environment.pickFolder = [this] {
+      return pickFolder_(QStringLiteral("Папка с файлами модуля"));
+    };
   const FetchResult result = FetchModuleFiles(settings_, files_, environment, messages_);
   if (result.folderAdopted)
     pathLabel_->setText(QString::fromUtf8(kPathCaption) + text(settings_.devFilesPath));

@@ -27,7 +27,9 @@ class ModuleDriveTest : public ::testing::Test {
     fs::create_directories(folder);
     for (const char* n : names) std::ofstream(folder / n) << "x";
   }
-  ModuleDriveSnapshot look() const { return TakeModuleDriveSnapshot((root / "drive").string(), roots); }
+  ModuleDriveSnapshot look() const {
+    return TakeModuleDriveSnapshot((root / "drive").string(), roots);
+  }
 
   fs::path root;
   std::vector<fs::path> roots;

@@ -88,7 +88,8 @@ TEST(LogicWriterDialog, LoadsTransferFiles) {
   EXPECT_EQ(w.messages.entries[0].icon, MessageIcon::Information);
 
   // A record too long for its length byte is refused with a message.
-  const fs::path tooLong = fs::temp_directory_path() / ("vesk_long_" + std::to_string(::getpid()) + ".tmd");
+  const fs::path tooLong =
+      fs::temp_directory_path() / ("vesk_long_" + std::to_string(::getpid()) + ".tmd");
   {
     std::ofstream out(tooLong);
     out << "LOGIC0030 Длинный\n";
@@ -115,7 +116,8 @@ TEST(LogicWriterDialog, WritesNothingWithoutSelectionOrConnection) {
   QTest::mouseClick(w.button("Записать логику"), Qt::LeftButton);  // no line selected
   EXPECT_EQ(w.connects, 0);
   w.list()->setCurrentRow(0);
-  QTest::mouseClick(w.button("Записать логику"), Qt::LeftButton);  // the connection dialog is cancelled
+  QTest::mouseClick(w.button("Записать логику"),
+                    Qt::LeftButton);  // the connection dialog is cancelled
   EXPECT_EQ(w.connects, 1);
   EXPECT_FALSE(w.device.link.Connected);
   EXPECT_TRUE(w.messages.entries.empty());
@@ -137,9 +139,20 @@ TEST(LogicWriterDialog, WritesAgainstTheSimulatorAndRestoresTheBitRate) {
   // to the first read hands back zeros, which the comparison catches.
   const Case cases[] = {
       {"clean", {"--extra", "24:6"}, 0, "Данные записаны", MessageIcon::Information, 3, 3},
-      {"one packet read back wrong", {"--extra", "24:6", "--status1-every", "8"}, 0,
-       "Данные записаны с ошибкой. Повторите запись", MessageIcon::Error, 3, 3},
-      {"module not on the bus", {"--extra", "24:6"}, 1, "Ошибка при записи", MessageIcon::Error, 0, 0},
+      {"one packet read back wrong",
+       {"--extra", "24:6", "--status1-every", "8"},
+       0,
+       "Данные записаны с ошибкой. Повторите запись",
+       MessageIcon::Error,
+       3,
+       3},
+      {"module not on the bus",
+       {"--extra", "24:6"},
+       1,
+       "Ошибка при записи",
+       MessageIcon::Error,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -30,12 +30,14 @@ std::vector<std::string> simulatorsLeft() {
 class UiTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    registry_ = std::filesystem::temp_directory_path() / ("vesk-ui-logic-" + std::to_string(::getpid()));
+    registry_ =
+        std::filesystem::temp_directory_path() / ("vesk-ui-logic-" + std::to_string(::getpid()));
     ::setenv("VESK_SIM_REGISTRY", registry_.c_str(), 1);
     app_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override {
-    for (const std::string& pid : simulatorsLeft()) ADD_FAILURE() << "vesk-sim " << pid << " outlived its test";
+    for (const std::string& pid : simulatorsLeft())
+      ADD_FAILURE() << "vesk-sim " << pid << " outlived its test";
     app_.reset();
     std::error_code ec;
     std::filesystem::remove_all(registry_, ec);
@@ -49,6 +51,7 @@ class UiTestEnvironment : public ::testing::Environment {
   std::filesystem::path registry_;
 };
 
-[[maybe_unused]] const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
+[[maybe_unused]] const auto* const kRegistered =
+    ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
 
 }  // namespace

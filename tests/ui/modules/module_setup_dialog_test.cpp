@@ -92,11 +92,13 @@ TEST_F(ModuleSetupDialogTest, OpensEmptyWithItsTempFolder) {
   EXPECT_EQ(dialog->size(), QSize(1099, 410));
   EXPECT_EQ(dialog->findChild<QTabWidget*>("pages")->currentWidget(), listing());
   EXPECT_EQ(label("typeLabel"), "Тип блока: Нет данных");
-  EXPECT_EQ(label("pathLabel"), QString::fromStdString("Путь к файлам устройства: " + drive.string()));
+  EXPECT_EQ(label("pathLabel"),
+            QString::fromStdString("Путь к файлам устройства: " + drive.string()));
   const fs::path temp = fs::path(qgetenv("HOME").toStdString()) / "Documents" / "ZELVO" / "Temp";
   EXPECT_TRUE(fs::is_directory(temp));
   EXPECT_EQ(dialog->findChild<QLineEdit*>("tempFolderEdit")->text().toStdString(), temp.string());
-  EXPECT_EQ(readIniValue(root / "program" / "config.dat", "MainParams", "TempFolder"), temp.string());
+  EXPECT_EQ(readIniValue(root / "program" / "config.dat", "MainParams", "TempFolder"),
+            temp.string());
   EXPECT_EQ(dialog->findChild<QSpinBox*>("addressEdit")->value(), 1);
   EXPECT_EQ(bitRates()->currentText(), "125 кбит/сек");
 
@@ -160,7 +162,8 @@ TEST_F(ModuleSetupDialogTest, AsksForAFolderWhenTheDriveHoldsNoModule) {
   picked = elsewhere.string();
   click("Получить");
   EXPECT_EQ(label("addressLabel"), "Адрес блока: 5");
-  EXPECT_EQ(label("pathLabel"), QString::fromStdString("Путь к файлам устройства: " + elsewhere.string()));
+  EXPECT_EQ(label("pathLabel"),
+            QString::fromStdString("Путь к файлам устройства: " + elsewhere.string()));
   EXPECT_EQ(readIniValue(root / "program" / "config.dat", "MainParams", "DevFilesPath"),
             elsewhere.string());
 }
@@ -179,7 +182,8 @@ Written writtenModule(const fs::path& drive, bool l6) {
   if (w.bytes.size() != kParameterBlockSize) return w;
   const std::span<const std::uint8_t> b(w.bytes);
   if (l6) {
-    for (std::size_t k = 0; k < 40; ++k) EXPECT_EQ(b[4 * k + 3], crc8Rohc(b.subspan(4 * k, 3))) << k;
+    for (std::size_t k = 0; k < 40; ++k)
+      EXPECT_EQ(b[4 * k + 3], crc8Rohc(b.subspan(4 * k, 3))) << k;
     const std::uint16_t crc = crc16Modbus(b.first(162));
     EXPECT_EQ(b[162], crcHigh(crc));
     EXPECT_EQ(b[163], crcLow(crc));
@@ -213,7 +217,8 @@ TEST_F(ModuleSetupDialogTest, QuickOperationsWriteBackAndFetchAgain) {
          t.click("Установить");
        },
        0x01010202, 42, "Тип блока: РМН-2-Л"},
-      {"L6 address 1", "L6", [](auto& t) { t.click("Адрес 1"); }, 0x01010102, 1, "Тип блока: ЛКС-2-Л"},
+      {"L6 address 1", "L6", [](auto& t) { t.click("Адрес 1"); }, 0x01010102, 1,
+       "Тип блока: ЛКС-2-Л"},
       {"L6 up-down at 0 writes address 0", "L6",
        [](auto& t) {
          t.dialog->template findChild<QSpinBox*>("addressEdit")->setValue(0);
@@ -284,7 +289,8 @@ TEST_F(ModuleSetupDialogTest, UnnamedTypeOfAKnownFamilyTakesItsButtons) {
   param[4] = 0x05;
   param[5] = 0x01;
   std::ofstream(drive / "param.vl2", std::ios::binary)
-      .write(reinterpret_cast<const char*>(param.data()), static_cast<std::streamsize>(param.size()));
+      .write(reinterpret_cast<const char*>(param.data()),
+             static_cast<std::streamsize>(param.size()));
   open();
   click("Получить");
   EXPECT_EQ(label("typeLabel"), "Тип блока: Нет данных");
@@ -325,7 +331,8 @@ TEST_F(ModuleSetupDialogTest, ADriveMountedUnderTheMediaFolderIsFetchedAndAdopte
   QTRY_COMPARE(label("addressLabel"), QStringLiteral("Адрес блока: 5"));
   const fs::path mounted = root / "media" / "engineer" / "MODULE";
   EXPECT_EQ(dialog->settings().devFilesPath, mounted.string());
-  EXPECT_EQ(label("pathLabel"), QString::fromStdString("Путь к файлам устройства: " + mounted.string()));
+  EXPECT_EQ(label("pathLabel"),
+            QString::fromStdString("Путь к файлам устройства: " + mounted.string()));
 
   // Another stick leaving changes nothing while the module is still there.
   fs::create_directories(root / "media" / "engineer" / "STICK");

@@ -15,7 +15,8 @@ namespace {
 class UiTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() / ("vesk-ui-modules-" + std::to_string(::getpid()));
+    home_ =
+        std::filesystem::temp_directory_path() / ("vesk-ui-modules-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home_ / "Documents");
     ::setenv("HOME", home_.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home_ / ".config").c_str(), 1);
@@ -35,6 +36,7 @@ class UiTestEnvironment : public ::testing::Environment {
   std::filesystem::path home_;
 };
 
-[[maybe_unused]] const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
+[[maybe_unused]] const auto* const kRegistered =
+    ::testing::AddGlobalTestEnvironment(new UiTestEnvironment);
 
 }  // namespace
