@@ -47,26 +47,6 @@ void copyToTemp(const ModuleSettings& settings, const std::string& folder, const
   fs::copy_file(joinFolder(folder, name), target, fs::copy_options::overwrite_existing, ec);
 }
 
-// The first folder under the mount roots (one or two levels down) that holds
-// a module's files.
-std::optional<std::string> findMountedModule(const std::vector<fs::path>& roots) {
-  const auto subfolders = [](const fs::path& dir) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_directory(ec)) out.push_back(it->path());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  for (const fs::path& root : roots) {
-    for (const fs::path& first : subfolders(root)) {
-      if (holdsL6(first.string()) || holdsL2(first.string())) return first.string();
-      for (const fs::path& second : subfolders(first))
-        if (holdsL6(second.string()) || holdsL2(second.string())) return second.string();
-    }
-  }
-  return std::nullopt;
-}
 
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t offset) {
   return b[offset] | b[offset + 1] << 8 | b[offset + 2] << 16 |
@@ -117,6 +97,33 @@ ReadFile readLimited(const fs::path& path, std::size_t limit) {
 }
 
 }  // namespace
+
+bool HoldsModuleFiles(const std::string& folder) { return holdsL6(folder) || holdsL2(folder); }
+
+std::vector<fs::path> MountedFolders(const std::vector<fs::path>& roots) {
+  const auto subfolders = [](const fs::path& dir) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(ec)) out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<fs::path> out;
+  for (const fs::path& root : roots) {
+    for (const fs::path& first : subfolders(root)) {
+      out.push_back(first);
+      for (const fs::path& second : subfolders(first)) out.push_back(second);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> FindMountedModule(const std::vector<fs::path>& roots) {
+  for (const fs::path& folder : MountedFolders(roots))
+    if (HoldsModuleFiles(folder.string())) return folder.string();
+  return std::nullopt;
+}
 
 fs::path joinFolder(const std::string& folder, const std::string& name) {
   if (folder.empty()) return fs::path(name);
@@ -189,7 +196,7 @@ FetchResult FetchModuleFiles(ModuleSettings& settings, ModuleFileSet& files,
   }
   // The module's drive is mounted somewhere under the mount roots here,
   // rather than at a fixed drive letter: look there before asking.
-  std::optional<std::string> folder = findMountedModule(environment.mountRoots);
+  std::optional<std::string> folder = FindMountedModule(environment.mountRoots);
   if (!folder && environment.pickFolder) folder = environment.pickFolder();
   if (!folder) return result;
   if (holdsL2(*folder)) {

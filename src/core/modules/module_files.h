@@ -91,6 +91,17 @@ struct FetchResult {
   bool folderAdopted = false;
 };
 
+// The folder holds an L6 module ("logic.vl6" or "param.vl6") or an L2 module
+// (both "logic.vl2" and "param.vl2").
+bool HoldsModuleFiles(const std::string& folder);
+
+// The folders one and two levels under the mount roots (per-user folders and
+// the drives in them), each root's in name order.
+std::vector<std::filesystem::path> MountedFolders(const std::vector<std::filesystem::path>& roots);
+
+// The first of MountedFolders that holds a module's files.
+std::optional<std::string> FindMountedModule(const std::vector<std::filesystem::path>& roots);
+
 FetchResult FetchModuleFiles(ModuleSettings& settings, ModuleFileSet& files,
                              const FetchEnvironment& environment, Messages& messages);
 
