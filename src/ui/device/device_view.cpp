@@ -188,8 +188,8 @@ void DeviceView::checkValues() {
   // Made current once the view has finished the click or key that led here.
   QTimer::singleShot(0, this, [this, row] {
     const QModelIndex cell = gridModel_->index(row, ParameterTableModel::ValueColumn);
-    StringGrid1->setCurrentIndex(cell);
     StringGrid1->setFocus();
+    StringGrid1->editCell(cell);
   });
 }
 

@@ -20,6 +20,11 @@ ParameterGrid::ParameterGrid(QWidget* parent) : QTableView(parent) {
   setTabKeyNavigation(false);
 }
 
+void ParameterGrid::editCell(const QModelIndex& cell) {
+  setCurrentIndex(cell);
+  if (!editing()) edit(cell);
+}
+
 void ParameterGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const int row = currentIndex().row();
   QTableView::closeEditor(editor, hint);
@@ -28,8 +33,10 @@ void ParameterGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditH
 }
 
 void ParameterGrid::keyPressEvent(QKeyEvent* event) {
+  // While an editor is open its own Enter and Escape end the edit
+  // (closeEditor above); what reaches here then is the editor's leftover.
   const QModelIndex at = currentIndex();
-  if (at.isValid() && at.column() == 1 && (at.flags() & Qt::ItemIsEditable)) {
+  if (state() != QAbstractItemView::EditingState && at.isValid() && at.column() == 1 && (at.flags() & Qt::ItemIsEditable)) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
       emit checkRequested();
       return;

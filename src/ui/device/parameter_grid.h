@@ -11,6 +11,10 @@ class ParameterGrid : public QTableView {
  public:
   explicit ParameterGrid(QWidget* parent = nullptr);
 
+  // Makes the cell current and shows its editor (when the cell has one).
+  void editCell(const QModelIndex& cell);
+  bool editing() const { return state() == QAbstractItemView::EditingState; }
+
  signals:
   void checkRequested();       // Enter in the value column
   void cancelRequested(int row);  // Escape in the value column

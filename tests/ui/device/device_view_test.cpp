@@ -31,6 +31,7 @@
 #include "sim/sim_process.h"
 #include "ui/device/date_time_editor.h"
 #include "ui/device/device_view.h"
+#include "ui/device/parameter_delegate.h"
 #include "ui/device/parameter_grid.h"
 #include "ui/device/string_editor.h"
 
@@ -110,8 +111,10 @@ class DeviceViewOnSim : public ::testing::Test {
   // Makes the value cell current, which opens its editor.
   template <typename Editor>
   Editor* openEditor(int r) {
+    QApplication::processEvents();
+    const QModelIndex cell = grid()->model()->index(r, 1);
     grid()->setFocus();
-    grid()->setCurrentIndex(grid()->model()->index(r, 1));
+    grid()->editCell(cell);
     for (auto* editor : grid()->viewport()->findChildren<Editor*>())
       if (editor->isVisible()) return editor;
     return nullptr;
@@ -304,7 +307,7 @@ TEST_F(DeviceViewOnSim, RefusedValuesAndEscapeRestoreTheCell) {
   view->selectNode(node("[127] Блок управления ЦМК"));
   const int seconds = row("Время квитирования, с");
   const QString before = shown(seconds);
-  for (const QString typed : {QString("abc"), QString("3601"), QString("0"), QString("1 0")}) {
+  for (const QString& typed : {QString("abc"), QString("3601"), QString("0"), QString("1 0")}) {
     messages.entries.clear();
     typeAndPress(seconds, typed, Qt::Key_Return);
     ASSERT_EQ(messages.entries.size(), 1u) << typed.toStdString();

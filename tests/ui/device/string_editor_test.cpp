@@ -47,8 +47,9 @@ TEST(StringEditor, Keys) {
     QTest::keyClick(field, c.key, c.modifiers);
     EXPECT_EQ(editor.result() == QDialog::Accepted, c.accepted) << c.text.toStdString() << c.key;
     EXPECT_EQ(editor.isVisible(), c.open) << c.text.toStdString() << c.key;
-    if (c.key == Qt::Key_Return && c.modifiers == Qt::NoModifier)
+    if (c.key == Qt::Key_Return && c.modifiers == Qt::NoModifier) {
       EXPECT_EQ(editor.text(), c.text + "\n");
+    }
   }
 }
 
