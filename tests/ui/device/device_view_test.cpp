@@ -334,6 +334,87 @@ TEST_F(DeviceViewOnSim, RefusedValuesAndEscapeRestoreTheCell) {
   EXPECT_FALSE(grid()->model()->index(row("Пароль доступа"), 0).flags() & Qt::ItemIsEditable);
 }
 
+// A typed value is taken when the user clicks elsewhere in the grid or
+// leaves it, without Enter.
+TEST_F(DeviceViewOnSim, ClickOrLeavingTheGridTakesTypedValues) {
+  start({});
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  view->selectNode(node("[127] Блок управления ЦМК"));
+  const int seconds = row("Время квитирования, с");
+  const int address = row("Адрес MODBUS");
+
+  auto* editor = openEditor<QLineEdit>(seconds);
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "15");
+  QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                    grid()->visualRect(grid()->model()->index(address, 0)).center());
+  EXPECT_EQ(view->parameters().rows[seconds].valueText, "15");
+  EXPECT_EQ(view->parameters().rows[seconds].modified, 1);
+  EXPECT_EQ(description(), "Адрес устройства в сети RS-485 (MODBUS)");
+
+  editor = openEditor<QLineEdit>(address);
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->selectAll();
+  QTest::keyClicks(editor, "0");  // below the minimum 1
+  tree()->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(messages.contains("Введено некорректное значение"));
+  EXPECT_EQ(view->parameters().rows[address].modified, 0);
+  EXPECT_TRUE(save()->isEnabled());  // the earlier change still waits
+}
+
+// A write the device does not take keeps the row marked, says so, and
+// leaves "Сохранить" on for another try.
+TEST_F(DeviceViewOnSim, FailedWriteKeepsTheRowMarked) {
+  start({});
+  view->selectNode(node("[127] Блок управления ЦМК"));
+  const int seconds = row("Время квитирования, с");
+  typeAndPress(seconds, "42", Qt::Key_Return);
+  ASSERT_TRUE(save()->isEnabled());
+  sim.reset();  // the device goes away
+  QTest::mouseClick(save(), Qt::LeftButton);
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text, "Ошибка при записи параметра");
+  EXPECT_EQ(messages.entries[0].title, "Ошибка");
+  EXPECT_EQ(view->parameters().rows[seconds].modified, 1);
+  EXPECT_TRUE(grid()->model()->index(seconds, 0).data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_TRUE(save()->isEnabled());
+}
+
+// Without a connection (the dialog cancelled) the load reads nothing and
+// changes nothing; a selection then reads nothing either.
+TEST(DeviceView, NothingIsReadWithoutAConnection) {
+  RecordingMessages messages;
+  Catalogue catalogue(kData / kCatalogueFileName, messages);
+  auto model = std::make_unique<DeviceModel>();
+  auto port = makeSerialPort();
+  TSprintM link(*port);
+  ASSERT_FALSE(exampleProject().empty());
+  ASSERT_TRUE(openProject(*model, catalogue, exampleProject(), messages));
+  messages.entries.clear();
+  const std::string before = formatDeviceTree(*model);
+
+  ui::DeviceView view(*model, link, catalogue, messages);
+  int asked = 0;
+  view.setConnectOnDemand([&] { return ++asked, false; });
+  EXPECT_FALSE(view.loadConfiguration());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(formatDeviceTree(*model), before);
+  EXPECT_TRUE(messages.entries.empty());
+
+  // Offline: the device-held values say "Нет данных" and cannot be edited.
+  model->offlineMode = false;
+  view.selectNode(1);  // the control unit
+  const auto& table = view.parameters();
+  ASSERT_GT(table.count, 5u);
+  EXPECT_EQ(table.rows[5].name, "Пароль доступа");
+  EXPECT_EQ(table.rows[5].valueText, "Нет данных");
+  EXPECT_TRUE(messages.entries.empty());
+}
+
 // Accepts the text editor, when it shows, with `text`.
 void answerStringEditor(const QString& text, QString* started) {
   QTimer::singleShot(0, [text, started] {
