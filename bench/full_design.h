@@ -28,7 +28,8 @@ inline WorkingTables fullDesign() {
       t.fosTable.setCell(row, 1, std::to_string(a));
       t.fosTable.setCell(row, 2, name);
       t.fosTable.setCell(row, 3, std::to_string(s));
-      t.fosTable.setCell(row, 4, "ВОД отсека " + std::to_string(s) + " ячейки " + std::to_string(a));
+      t.fosTable.setCell(row, 4,
+                         "ВОД отсека " + std::to_string(s) + " ячейки " + std::to_string(a));
       t.fosTable.setCell(row, 5, "FOS" + std::to_string(row));
     }
     const std::size_t row = t.outTable.rowCount();

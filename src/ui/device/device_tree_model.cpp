@@ -79,22 +79,29 @@ QVariant DeviceTreeModel::data(const QModelIndex& index, int role) const {
   if (n < 0) return {};
   const TreeNode& node = model_.tree[n];
   switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(node.text);
-    case Qt::DecorationRole: return stateIcon(node.state);
+    case Qt::DisplayRole:
+      return QString::fromStdString(node.text);
+    case Qt::DecorationRole:
+      return stateIcon(node.state);
     case Qt::AccessibleTextRole: {
       const QString meaning = stateMeaning(node.state);
       const QString text = QString::fromStdString(node.text);
       return meaning.isEmpty() ? text : text + QStringLiteral(" (") + meaning + QStringLiteral(")");
     }
-    case Qt::AccessibleDescriptionRole: return stateMeaning(node.state);
+    case Qt::AccessibleDescriptionRole:
+      return stateMeaning(node.state);
     case Qt::BackgroundRole:
       // Taken from the link table as it stands when the item is drawn.
       switch (nodeBackground(model_, node.data)) {
-        case NodeBackground::Olive: return QColor(128, 128, 0);
-        case NodeBackground::Red: return QColor(255, 0, 0);
-        default: return {};
+        case NodeBackground::Olive:
+          return QColor(128, 128, 0);
+        case NodeBackground::Red:
+          return QColor(255, 0, 0);
+        default:
+          return {};
       }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -33,8 +33,8 @@ bool within(const QWidget* outer, const QWidget* w) {
 
 }  // namespace
 
-DeviceView::DeviceView(DeviceModel& model, TSprintM& link, Catalogue& catalogue,
-                       Messages& messages, QWidget* parent)
+DeviceView::DeviceView(DeviceModel& model, TSprintM& link, Catalogue& catalogue, Messages& messages,
+                       QWidget* parent)
     : QWidget(parent),
       model_(model),
       link_(link),
@@ -97,7 +97,9 @@ DeviceView::DeviceView(DeviceModel& model, TSprintM& link, Catalogue& catalogue,
 
 DeviceView::~DeviceView() = default;
 
-void DeviceView::setConnectOnDemand(std::function<bool()> connect) { connect_ = std::move(connect); }
+void DeviceView::setConnectOnDemand(std::function<bool()> connect) {
+  connect_ = std::move(connect);
+}
 
 void DeviceView::setLogicListing(std::vector<std::string>* listing) {
   listing_ = listing ? listing : &ownListing_;
@@ -157,7 +159,9 @@ void DeviceView::selectNode(int node) {
       case NodeKind::OutputSignal:
         ShowSignalParameters(table_, model_, catalogue_, device, data.address, true, data.entry);
         break;
-      case NodeKind::GroupCaption: table_.descriptionPane += data.caption; break;
+      case NodeKind::GroupCaption:
+        table_.descriptionPane += data.caption;
+        break;
     }
     showTable();
   }
@@ -219,8 +223,8 @@ void DeviceView::editText(int row) {
   TStringEditor editor(window());
   editor.setText(QString::fromStdString(stringEditorInitialText(table_.cells[at])));
   if (editor.exec() != QDialog::Accepted) return;
-  if (!acceptStringEditor(table_, at, editor.text().toStdString(), model_, selectedNode_,
-                          *listing_, messages_))
+  if (!acceptStringEditor(table_, at, editor.text().toStdString(), model_, selectedNode_, *listing_,
+                          messages_))
     return;
   gridModel_->cellChanged(row);
   treeModel_->nodeChanged(selectedNode_);

@@ -63,9 +63,8 @@ QWidget* ParameterDelegate::createEditor(QWidget* parent, const QStyleOptionView
       combo->setAccessibleName(name);
       // A pick goes into the cell at once; check-and-accept follows as for
       // typed values (Enter, a click in the grid, leaving the grid).
-      connect(combo, &QComboBox::activated, this, [this, combo] {
-        emit const_cast<ParameterDelegate*>(this)->commitData(combo);
-      });
+      connect(combo, &QComboBox::activated, this,
+              [this, combo] { emit const_cast<ParameterDelegate*>(this)->commitData(combo); });
       return combo;
     }
     case CellEditor::Ellipsis: {

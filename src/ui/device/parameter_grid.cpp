@@ -36,7 +36,8 @@ void ParameterGrid::keyPressEvent(QKeyEvent* event) {
   // While an editor is open its own Enter and Escape end the edit
   // (closeEditor above); what reaches here then is the editor's leftover.
   const QModelIndex at = currentIndex();
-  if (state() != QAbstractItemView::EditingState && at.isValid() && at.column() == 1 && (at.flags() & Qt::ItemIsEditable)) {
+  if (state() != QAbstractItemView::EditingState && at.isValid() && at.column() == 1 &&
+      (at.flags() & Qt::ItemIsEditable)) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
       emit checkRequested();
       return;

@@ -16,9 +16,9 @@ class ParameterGrid : public QTableView {
   bool editing() const { return state() == QAbstractItemView::EditingState; }
 
  signals:
-  void checkRequested();       // Enter in the value column
+  void checkRequested();          // Enter in the value column
   void cancelRequested(int row);  // Escape in the value column
-  void clickedRow(int row);    // a click in the grid, after the current cell moved
+  void clickedRow(int row);       // a click in the grid, after the current cell moved
 
  protected:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -42,25 +42,34 @@ QVariant ParameterTableModel::data(const QModelIndex& index, int role) const {
   if (index.column() == NameColumn) {
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::AccessibleTextRole: return QString::fromStdString(r.name);
-      case Qt::BackgroundRole: return QColor(192, 192, 192);  // silver
-      case Qt::ForegroundRole: return QColor(Qt::black);
-      case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+      case Qt::AccessibleTextRole:
+        return QString::fromStdString(r.name);
+      case Qt::BackgroundRole:
+        return QColor(192, 192, 192);  // silver
+      case Qt::ForegroundRole:
+        return QColor(Qt::black);
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
       case Qt::FontRole: {
         QFont font;
         font.setBold(r.modified != 0);
         return font;
       }
-      case Qt::ToolTipRole: return QString::fromStdString(r.description);
-      default: return {};
+      case Qt::ToolTipRole:
+        return QString::fromStdString(r.description);
+      default:
+        return {};
     }
   }
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-    case Qt::AccessibleTextRole: return QString::fromStdString(table_.cells[row]);
-    case Qt::AccessibleDescriptionRole: return QString::fromStdString(r.name);
-    default: return {};
+    case Qt::AccessibleTextRole:
+      return QString::fromStdString(table_.cells[row]);
+    case Qt::AccessibleDescriptionRole:
+      return QString::fromStdString(r.name);
+    default:
+      return {};
   }
 }
 

@@ -49,17 +49,23 @@ QIcon stateIcon(StateIcon state) {
   static const QIcon error(errorPicture());
   static const QIcon warning(warningPicture());
   switch (state) {
-    case StateIcon::Error: return error;
-    case StateIcon::Warning: return warning;
-    default: return QIcon();
+    case StateIcon::Error:
+      return error;
+    case StateIcon::Warning:
+      return warning;
+    default:
+      return QIcon();
   }
 }
 
 QString stateMeaning(StateIcon state) {
   switch (state) {
-    case StateIcon::Error: return QStringLiteral("ошибка");
-    case StateIcon::Warning: return QStringLiteral("предупреждение");
-    default: return QString();
+    case StateIcon::Error:
+      return QStringLiteral("ошибка");
+    case StateIcon::Warning:
+      return QStringLiteral("предупреждение");
+    default:
+      return QString();
   }
 }
 

@@ -1,6 +1,8 @@
 // The device view against a running simulator loaded with an example
 // project: the tree, the parameter grid, editing and "Сохранить", renaming
 // through the text editor, and the clock dialog.
+#include "ui/device/device_view.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,7 +32,6 @@
 #include "project/project_file.h"
 #include "sim/sim_process.h"
 #include "ui/device/date_time_editor.h"
-#include "ui/device/device_view.h"
 #include "ui/device/parameter_delegate.h"
 #include "ui/device/parameter_grid.h"
 #include "ui/device/string_editor.h"
@@ -71,8 +72,8 @@ class DeviceViewOnSim : public ::testing::Test {
  protected:
   void start(std::vector<std::string> options) {
     ASSERT_FALSE(exampleProject().empty());
-    options.insert(options.begin(), {"--name", "vesk-ui-device-test", "--load",
-                                     exampleProject().string()});
+    options.insert(options.begin(),
+                   {"--name", "vesk-ui-device-test", "--load", exampleProject().string()});
     sim = std::make_unique<SimProcess>(options);
     ASSERT_FALSE(sim->port().empty());
     link.PortName = "(" + sim->port() + ")Симулятор ВЕСК";
@@ -149,8 +150,8 @@ std::string renderedTree(QAbstractItemModel* m, const QModelIndex& parent = {}, 
   std::string out;
   for (int r = 0; r < m->rowCount(parent); ++r) {
     const QModelIndex at = m->index(r, 0, parent);
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') +
-           at.data().toString().toStdString();
+    out +=
+        std::string(static_cast<std::size_t>(depth) * 2, ' ') + at.data().toString().toStdString();
     const QString meaning = at.data(Qt::AccessibleDescriptionRole).toString();
     if (meaning == "ошибка") out += "\t[error]";
     if (meaning == "предупреждение") out += "\t[warning]";
@@ -182,8 +183,10 @@ TEST_F(DeviceViewOnSim, LoadShowsGroupsIconsAndColours) {
   QStringList outsideChildren;
   for (int r = 0; r < m->rowCount(outside); ++r)
     outsideChildren << m->index(r, 0, outside).data().toString();
-  EXPECT_TRUE(outsideChildren.contains("Конфликтные блоки")) << outsideChildren.join('|').toStdString();
-  EXPECT_TRUE(outsideChildren.contains("[120] Модуль реле МР-2")) << outsideChildren.join('|').toStdString();
+  EXPECT_TRUE(outsideChildren.contains("Конфликтные блоки"))
+      << outsideChildren.join('|').toStdString();
+  EXPECT_TRUE(outsideChildren.contains("[120] Модуль реле МР-2"))
+      << outsideChildren.join('|').toStdString();
   EXPECT_TRUE(tree()->isExpanded(outside));
 
   // Backgrounds: a configured block whose module has another type is red,
@@ -241,7 +244,8 @@ TEST_F(DeviceViewOnSim, ClickedBlockAndSignalShowTheirRows) {
   const int password = row("Пароль доступа");
   QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
                     grid()->visualRect(grid()->model()->index(password, 0)).center());
-  EXPECT_EQ(description(), "Пароль, запрашиваемый устройством при подключении (0 - пароль не требуется)");
+  EXPECT_EQ(description(),
+            "Пароль, запрашиваемый устройством при подключении (0 - пароль не требуется)");
 
   // The conflict block: under "Конфигурация" its configured type, not
   // connected; under "Конфликтные блоки" the type the device reports.
@@ -488,7 +492,10 @@ TEST_F(DeviceViewOnSim, ClockDialogShowsAndSetsTheDeviceClock) {
   EXPECT_GE(clock.seconds, 30);
   EXPECT_LE(clock.seconds, 33);
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return status->text().startsWith("Время: 10:20:") && status->text().endsWith("\tДата: Июль, 04 2031"); },
+      [&] {
+        return status->text().startsWith("Время: 10:20:") &&
+               status->text().endsWith("\tДата: Июль, 04 2031");
+      },
       3000))
       << status->text().toStdString();
 

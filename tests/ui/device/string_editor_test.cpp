@@ -1,11 +1,11 @@
 // "Редактор текста" on its own: how it accepts, cancels and limits the text.
+#include "ui/device/string_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include "ui/device/string_editor.h"
 
 namespace vesk::ui {
 namespace {
