@@ -177,15 +177,20 @@ void DeviceView::showTable() {
   RichEdit1->setPlainText(QString::fromStdString(table_.descriptionPane));
 }
 
-void DeviceView::checkValues() {
+void DeviceView::checkValues() { checkValuesAfter(-1); }
+
+void DeviceView::checkValuesAfter(int clickedRow) {
   // The refusal's message box takes the focus from the grid, which would
   // check again while the refused text is still in its cell.
   if (checking_) return;
   checking_ = true;
-  const auto refused = checkAndAccept(table_, messages_);
+  const auto refused =
+      clickedRow >= 0 ? vesk::gridClicked(table_, static_cast<std::size_t>(clickedRow), messages_)
+                      : checkAndAccept(table_, messages_);
   checking_ = false;
   gridModel_->refresh();
   Button3->setEnabled(table_.saveEnabled);
+  RichEdit1->setPlainText(QString::fromStdString(table_.descriptionPane));
   if (!refused) return;
   const int row = static_cast<int>(*refused);
   gridModel_->cellChanged(row);
@@ -204,10 +209,7 @@ void DeviceView::cancelEdit(int row) {
 }
 
 void DeviceView::gridClicked(int row) {
-  if (row < 0 || checking_) return;
-  if (table_.count > 0 && static_cast<std::size_t>(row) < table_.count)
-    RichEdit1->setPlainText(QString::fromStdString(table_.rows[row].description));
-  checkValues();
+  if (row >= 0) checkValuesAfter(row);
 }
 
 void DeviceView::saveClicked() {

@@ -65,6 +65,9 @@ class DeviceView : public QWidget {
  private:
   void showTable();
   void checkValues();
+  // Check-and-accept; after a click in the grid (clickedRow >= 0) that
+  // row's description shows first.
+  void checkValuesAfter(int clickedRow);
   void cancelEdit(int row);
   void gridClicked(int row);
   void saveClicked();
