@@ -8,6 +8,10 @@ namespace vesk::ui {
 
 DeviceTreeView::DeviceTreeView(QWidget* parent) : QTreeView(parent) {
   header()->hide();
+  // Long signal names scroll sideways rather than lose their ends.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  setTextElideMode(Qt::ElideNone);
   setUniformRowHeights(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
