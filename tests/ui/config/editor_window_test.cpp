@@ -99,8 +99,12 @@ void dragRow(OrderTableView* view, int row, QWidget* releaseOn, QPoint at) {
 }
 
 void dragRow(OrderTableView* view, int row, int target) {
-  ASSERT_LT(view->rowViewportPosition(target) + view->rowHeight(target), view->viewport()->height())
-      << "row " << target << " is not on screen";
+  view->scrollTo(view->model()->index(target, 0));
+  for (int r : {row, target}) {
+    ASSERT_GE(view->rowViewportPosition(r), 0) << "row " << r << " is not on screen";
+    ASSERT_LE(view->rowViewportPosition(r) + view->rowHeight(r), view->viewport()->height())
+        << "row " << r << " is not on screen";
+  }
   dragRow(view, row, view->viewport(), rowPoint(view, target));
 }
 
@@ -240,8 +244,10 @@ TEST(EditorWindow, RefusedDragsChangeNothing) {
     w.pages()->setCurrentIndex(2);
     w.inputPages()->setCurrentIndex(0);
     OrderTableView* fos = w.fosView();
-    dragRow(fos, 0, fos->model()->rowCount() - 1);
+    const int lastFos = fos->model()->rowCount() - 1;
+    dragRow(fos, lastFos - 2, lastFos);
     EXPECT_TRUE(unchanged()) << "dropped on the last FOS row";
+    fos->scrollToTop();
     // Outside the grid, on the header, and on another table.
     dragRow(fos, 0, fos->viewport(), QPoint(10, -10));
     EXPECT_TRUE(unchanged()) << "dropped above the rows";
