@@ -22,9 +22,10 @@ using namespace vesk;
 // outputs); logic: the 250 sensors, 500 ANDs of sensor pairs, 125 ORs of
 // four ANDs and the 125 outputs, 1,000 entries in all.
 std::string largestDesign() {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                    "<Project client=\"Испытательный стенд\" facility=\"ПС 110/10 кВ «Стендовая»\" "
-                    "serial=\"0001\" ordernum=\"ДЗ-0001\">\n";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<Project client=\"Испытательный стенд\" facility=\"ПС 110/10 кВ «Стендовая»\" "
+      "serial=\"0001\" ordernum=\"ДЗ-0001\">\n";
   for (int m = 1; m <= 125; ++m) {
     const std::string n = std::to_string(m);
     xml += "<device type=\"1\" name=\"Модуль " + n + "\" number=\"" + n + "\">";
@@ -50,8 +51,8 @@ std::string largestDesign() {
     xml += "<Logicblock ID=\"" + id + "\" InputList=\"" + inputs + "\" Inversion=\"0\"/>\n";
   };
   for (int g = 0; g < 500; ++g)
-    block("A" + std::to_string(g + 1), "FOS" + std::to_string(g % 250 + 1) + ",FOS" +
-                                           std::to_string((g * 7 + 3) % 250 + 1));
+    block("A" + std::to_string(g + 1),
+          "FOS" + std::to_string(g % 250 + 1) + ",FOS" + std::to_string((g * 7 + 3) % 250 + 1));
   for (int g = 0; g < 125; ++g) {
     std::string inputs;
     for (int k = 0; k < 4; ++k) inputs += (k ? ",A" : "A") + std::to_string(4 * g + k + 1);

@@ -104,7 +104,8 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
   PageControl1->addTab(addressPage, QStringLiteral("CAN адреса"));
 
   // "Порядок модулей"
-  StringGrid2 = orderView(editor_.tables.moduleOrderTable, false, QStringLiteral("Порядок модулей"));
+  StringGrid2 =
+      orderView(editor_.tables.moduleOrderTable, false, QStringLiteral("Порядок модулей"));
   StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
   setColumnWidths(StringGrid2, {70, 90, 300});
   PageControl1->addTab(StringGrid2, QStringLiteral("Порядок модулей"));
@@ -114,15 +115,16 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
   PageControl2->setObjectName(QStringLiteral("PageControl2"));
   StringGrid3 = orderView(editor_.tables.fosTable, true, QStringLiteral("ВОД"));
   StringGrid3->setObjectName(QStringLiteral("StringGrid3"));
-  StringGrid4 = orderView(editor_.tables.dinTable, true,
-                          QStringLiteral("Дискретные и токовые входы"));
+  StringGrid4 =
+      orderView(editor_.tables.dinTable, true, QStringLiteral("Дискретные и токовые входы"));
   StringGrid4->setObjectName(QStringLiteral("StringGrid4"));
   PageControl2->addTab(StringGrid3, QStringLiteral("ВОД"));
   PageControl2->addTab(StringGrid4, QStringLiteral("Дискретные и токовые входы"));
   PageControl1->addTab(PageControl2, QStringLiteral("Порядок входных сигналов"));
 
   // "Порядок выходных сигналов"
-  StringGrid5 = orderView(editor_.tables.outTable, true, QStringLiteral("Порядок выходных сигналов"));
+  StringGrid5 =
+      orderView(editor_.tables.outTable, true, QStringLiteral("Порядок выходных сигналов"));
   StringGrid5->setObjectName(QStringLiteral("StringGrid5"));
   PageControl1->addTab(StringGrid5, QStringLiteral("Порядок выходных сигналов"));
   for (OrderTableView* view : {StringGrid3, StringGrid4, StringGrid5})

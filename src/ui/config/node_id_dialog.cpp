@@ -10,8 +10,7 @@
 
 namespace vesk::ui {
 
-TNodeID::TNodeID(ConfigurationEditor& editor, std::size_t row, Messages& messages,
-                 QWidget* parent)
+TNodeID::TNodeID(ConfigurationEditor& editor, std::size_t row, Messages& messages, QWidget* parent)
     : QDialog(parent), editor_(editor), row_(row), messages_(messages) {
   setObjectName(QStringLiteral("NodeID"));
   setWindowTitle(QStringLiteral("Установка CAN адреса"));

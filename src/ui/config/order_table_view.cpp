@@ -39,8 +39,8 @@ void OrderTableView::mousePressEvent(QMouseEvent* event) {
 void OrderTableView::mouseMoveEvent(QMouseEvent* event) {
   if (pressedRow_ >= 0 && (event->buttons() & Qt::LeftButton)) {
     const QPoint moved = event->position().toPoint() - pressedAt_;
-    if (!dragging_ && (std::abs(moved.x()) >= kDragThreshold ||
-                       std::abs(moved.y()) >= kDragThreshold)) {
+    if (!dragging_ &&
+        (std::abs(moved.x()) >= kDragThreshold || std::abs(moved.y()) >= kDragThreshold)) {
       if (activeDrag && activeDrag != this) activeDrag->endDrag();
       dragging_ = true;
       activeDrag = this;

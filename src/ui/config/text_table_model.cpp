@@ -15,8 +15,7 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
-    return {};
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
   return QString::fromStdString(
       table_.cell(tableRow(index.row()), static_cast<std::size_t>(index.column())));
 }

@@ -85,7 +85,8 @@ EditorReview shownWindow(Messages& messages, std::function<void(TZUNDAImt&)> ste
 }
 
 QPoint rowPoint(const QTableView* view, int row) {
-  return {view->columnViewportPosition(2) + 10, view->rowViewportPosition(row) + view->rowHeight(row) / 2};
+  return {view->columnViewportPosition(2) + 10,
+          view->rowViewportPosition(row) + view->rowHeight(row) / 2};
 }
 
 // Press on `row`, move past the drag threshold, move on to `at` of
@@ -134,8 +135,8 @@ TEST(EditorWindow, ShowsTheImportedConfigurationAsLaidOut) {
     EXPECT_EQ(w.inputPages()->tabText(1), "Дискретные и токовые входы");
 
     using Titles = std::vector<QString>;
-    EXPECT_EQ(headerTexts(w.addressView()),
-              (Titles{"Адрес", "Тип блока", "Имя блока", "Тип адреса", "Номер в группе", "Виртуальный"}));
+    EXPECT_EQ(headerTexts(w.addressView()), (Titles{"Адрес", "Тип блока", "Имя блока", "Тип адреса",
+                                                    "Номер в группе", "Виртуальный"}));
     EXPECT_EQ(headerTexts(w.moduleOrderView()), (Titles{"Позиция", "Тип блока", "Имя блока"}));
     EXPECT_EQ(headerTexts(w.fosView()), (Titles{"Позиция", "Адрес", "Имя блока", "№ сигнала",
                                                 "Имя ВОД", "Идентификато ВОД"}));
@@ -169,8 +170,8 @@ TEST(EditorWindow, ShowsTheImportedConfigurationAsLaidOut) {
 
 TEST(EditorWindow, RowsDraggedWithTheMouseAreTheOrdersThatOkStores) {
   MainWindowState main;
-  std::vector<std::string> modules;               // module order rows 1..3 as imported
-  std::vector<std::pair<std::string, int>> fos;   // FOS rows 1..3: block, signal number
+  std::vector<std::string> modules;              // module order rows 1..3 as imported
+  std::vector<std::pair<std::string, int>> fos;  // FOS rows 1..3: block, signal number
   std::vector<std::string> fosTitles;
 
   whenEditorShown(
@@ -221,8 +222,8 @@ TEST(EditorWindow, RefusedDragsChangeNothing) {
     auto unchanged = [&] {
       const WorkingTables& now = w.editor().tables;
       return now.moduleOrderTable.rows == before.moduleOrderTable.rows &&
-             now.fosTable.rows == before.fosTable.rows && now.dinTable.rows == before.dinTable.rows &&
-             now.outTable.rows == before.outTable.rows;
+             now.fosTable.rows == before.fosTable.rows &&
+             now.dinTable.rows == before.dinTable.rows && now.outTable.rows == before.outTable.rows;
     };
 
     w.pages()->setCurrentIndex(1);
@@ -317,8 +318,8 @@ TEST(EditorWindow, NodeIdMovesABlockOrSaysWhyNot) {
         messages.entries.clear();
         answerNodeId(w, 0, {QString::number(from)});
         ASSERT_EQ(messages.entries.size(), 1u);
-        EXPECT_EQ(messages.entries[0].text, "Новй адрес перекрывается с " + movedName +
-                                                " по адресу " + std::to_string(from));
+        EXPECT_EQ(messages.entries[0].text,
+                  "Новй адрес перекрывается с " + movedName + " по адресу " + std::to_string(from));
 
         messages.entries.clear();
         answerNodeId(w, 0, {QString::number(freeAddress)});
