@@ -338,7 +338,8 @@ TEST(EditFlow, CancelTakesBackABlockMovedToAnotherAddress) {
   EXPECT_FALSE(editConfiguration(window.owner(), window.messages, [&](ConfigurationEditor& e) {
     const BlockTable& blocks = *e.links.blocks;
     const auto occupancy = addressOccupancy(blocks);
-    free = static_cast<int>(std::find(occupancy.begin(), occupancy.end(), 127) - occupancy.begin()) + 1;
+    const auto firstFree = std::find(occupancy.begin(), occupancy.end(), 127);
+    free = static_cast<int>(firstFree - occupancy.begin()) + 1;
     moved = blocks[0].name;
     EXPECT_EQ(editAddress(e, 1, std::to_string(free), window.messages), CanAddressResult::Ok);
     EXPECT_EQ(blocks[free - 1].name, moved);
