@@ -34,6 +34,9 @@ void setColumnWidths(QTableView* view, std::initializer_list<int> widths) {
   int column = 0;
   for (int width : widths) view->setColumnWidth(column++, width);
   view->horizontalHeader()->setStretchLastSection(true);
+  // One text line a row, as in a grid: more rows on screen, long texts elided.
+  view->setWordWrap(false);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
 }
 
 QString joinedLines(const std::vector<std::string>& lines) {
