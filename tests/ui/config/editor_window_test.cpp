@@ -366,5 +366,23 @@ TEST(EditorWindow, CancelLeavesTheConfigurationAsItWas) {
   }
 }
 
+TEST(EditorWindow, EditingTheCurrentConfigurationOpensOnTheUsedAddresses) {
+  MainWindowState main;
+  ASSERT_EQ(main.import(acceptAtOnce(main.messages)), ImportOutcome::Adopted);
+  const auto image = main.model->configurationImage;
+  whenEditorShown(
+      [](TZUNDAImt& w) {
+        EXPECT_TRUE(w.hideUnusedButton()->isChecked());
+        EXPECT_FALSE(w.showAllButton()->isChecked());
+        EXPECT_EQ(w.addressView()->model()->rowCount(), 11);
+      },
+      true);
+  EXPECT_TRUE(
+      editConfiguration(main.owner(), main.messages, editorWindowReview(nullptr, main.messages)));
+  EXPECT_TRUE(main.messages.entries.empty());
+  EXPECT_EQ(main.model->configurationImage, image);
+  EXPECT_FALSE(main.listing.empty());
+}
+
 }  // namespace
 }  // namespace vesk::ui::test
