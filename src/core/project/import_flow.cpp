@@ -113,11 +113,26 @@ bool editConfiguration(const ConfigurationOwner& owner, Messages& messages,
   auto editor = std::make_unique<ConfigurationEditor>();
   attachLinks(*editor, linksFor(model, model.blocks, logicLength, owner));
   openForEditing(*editor, messages);
+  // A cancelled editor takes back what its CAN address dialog moved, so the
+  // records, the tree and the next write keep the configuration the user
+  // turned down no part of: records and image go back to how they opened.
+  auto openedBlocks = std::make_unique<BlockTable>(model.blocks);
+  auto openedImage = std::make_unique<ConfigurationImage>(model.configurationImage);
+  const std::uint16_t openedLength = model.configurationLength;
 
   const bool accepted = review(*editor);
   model.logicLength = static_cast<std::uint32_t>(logicLength);
-  if (accepted) BuildDeviceTree(model, messages);
-  return accepted;
+  if (accepted) {
+    BuildDeviceTree(model, messages);
+    return true;
+  }
+  model.blocks = *openedBlocks;
+  model.configurationImage = *openedImage;
+  model.configurationLength = openedLength;
+  model.logicImage.fill(0);
+  model.logicLength = 0;
+  if (owner.logicListing) owner.logicListing->clear();
+  return false;
 }
 
 }  // namespace vesk

@@ -52,9 +52,11 @@ bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
                          const EditorReview& review);
 
 // "Редактирование конфигурации": the editor works on the model's own block
-// records. On OK the tree is rebuilt. Either way the configuration image is
-// the one built from the records and the logic image is what the editor
-// compiled (empty when it compiled nothing).
+// records. On OK the tree is rebuilt and the logic image is what the editor
+// compiled (empty when it compiled nothing). Either way the configuration
+// image is the one built from the records; a cancelled editor puts back the
+// records as they opened (undoing a CAN address move) and leaves the logic
+// image empty.
 bool editConfiguration(const ConfigurationOwner& owner, Messages& messages,
                        const EditorReview& review);
 

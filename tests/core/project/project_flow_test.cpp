@@ -328,5 +328,35 @@ TEST(EditFlow, CancelKeepsTheImageOfTheRecordsAndEmptiesTheLogic) {
   EXPECT_TRUE(window.listing.empty());
 }
 
+TEST(EditFlow, CancelTakesBackABlockMovedToAnotherAddress) {
+  MainWindowState window;
+  ASSERT_TRUE(window.importFile(kData / "examples" / "substation.xml"));
+  const auto image = window.model->configurationImage;
+  const std::string tree = formatDeviceTree(*window.model);
+  std::string moved;
+  int free = 0;
+  EXPECT_FALSE(editConfiguration(window.owner(), window.messages, [&](ConfigurationEditor& e) {
+    const BlockTable& blocks = *e.links.blocks;
+    const auto occupancy = addressOccupancy(blocks);
+    const auto firstFree = std::find(occupancy.begin(), occupancy.end(), 127);
+    free = static_cast<int>(firstFree - occupancy.begin()) + 1;
+    moved = blocks[0].name;
+    EXPECT_EQ(editAddress(e, 1, std::to_string(free), window.messages), CanAddressResult::Ok);
+    EXPECT_EQ(blocks[free - 1].name, moved);
+    return false;
+  }));
+  ASSERT_FALSE(moved.empty());
+  EXPECT_EQ(window.model->blocks[0].name, moved);
+  EXPECT_EQ(window.model->blocks[0].address, 1);
+  ASSERT_LE(free, 125);
+  EXPECT_EQ(window.model->blocks[free - 1].inUse, 0);
+  EXPECT_EQ(window.model->configurationImage, image);
+  EXPECT_EQ(window.model->configurationLength + 2, image[0] | image[1] << 8);
+  EXPECT_EQ(window.model->logicLength, 0u);
+  EXPECT_EQ(window.model->logicImage, LogicImage{});
+  EXPECT_TRUE(window.listing.empty());
+  EXPECT_EQ(formatDeviceTree(*window.model), tree);
+}
+
 }  // namespace
 }  // namespace vesk::test
