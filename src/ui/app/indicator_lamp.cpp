@@ -1,6 +1,7 @@
 #include "ui/app/indicator_lamp.h"
 
 #include <QAccessible>
+#include <algorithm>
 #include <QPainter>
 
 namespace vesk::ui {

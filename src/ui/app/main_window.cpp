@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 
 #include "platform/serial_port_factory.h"
 #include "project/configuration_write.h"

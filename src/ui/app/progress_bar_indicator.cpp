@@ -1,5 +1,7 @@
 #include "ui/app/progress_bar_indicator.h"
 
+#include <algorithm>
+
 namespace vesk::ui {
 
 void ProgressBarIndicator::setMaximum(int maximum) {

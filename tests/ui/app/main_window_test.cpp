@@ -94,8 +94,9 @@ TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
     QWidget* button = bar->widgetForAction(a);
     ASSERT_NE(button, nullptr);
     // Icon-only buttons tell screen readers their hint.
-    if (QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(button))
-      EXPECT_EQ(acc->text(QAccessible::Name), QString::fromUtf8(hints[number - 1])) << number;
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(acc, nullptr);
+    EXPECT_EQ(acc->text(QAccessible::Name), QString::fromUtf8(hints[number - 1])) << number;
     shape << QString::number(number);
   }
   EXPECT_EQ(shape.join(' '), QStringLiteral("1 2 S 3 4 S 5 6 S 7 8 9 S 10 11 12 S 13 H 14 H 15"));

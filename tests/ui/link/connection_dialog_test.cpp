@@ -114,6 +114,7 @@ TEST_F(ConnectionDialogTest, WrongAddressGetsNoAnswer) {
   choose(dialog, "ui-485b");
   dialog.rs485Button()->setChecked(true);
   dialog.addressBox()->setValue(18);
+  dialog.speedBox()->setCurrentIndex(3);  // the shortest time-outs
   EXPECT_EQ(dialog.okStep(), ConnectionOutcome::NoAnswer);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_EQ(link.Connected, 0);
