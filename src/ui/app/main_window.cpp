@@ -328,7 +328,7 @@ QWidget* TForm1::buildDevicePage() {
   side->addStretch();
   auto* sideBox = new QWidget(page);
   sideBox->setLayout(side);
-  sideBox->setFixedWidth(220);
+  sideBox->setFixedWidth(250);
   side->setContentsMargins(0, 0, 0, 0);
 
   auto* layout = new QHBoxLayout(page);

@@ -1,6 +1,7 @@
 #include "ui/app/screenshot_tour.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -36,14 +37,15 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   folder.mkpath(QStringLiteral("."));
   settle(300);
 
-  {
-    // The dialog as the user first sees it, then its OK.
-    TForm2 dialog(window.link(), window.messages(), false, &window);
-    dialog.show();
-    save(dialog, folder, QStringLiteral("connection-dialog"));
-    dialog.okStep();
-  }
-  window.connectOnDemand();  // the link is up: the window shows it
+  // The connection button opens the dialog; it is grabbed as the user
+  // first sees it, then its OK is pressed.
+  QTimer::singleShot(300, &window, [&folder] {
+    if (auto* dialog = qobject_cast<TForm2*>(QApplication::activeModalWidget())) {
+      save(*dialog, folder, QStringLiteral("connection-dialog"));
+      dialog->okStep();
+    }
+  });
+  window.connectionButton();
   window.loadConfiguration();
   window.watchdogTick();
   save(window, folder, QStringLiteral("device-page"));
