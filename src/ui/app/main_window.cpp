@@ -454,7 +454,7 @@ void TForm1::frontPanelReset() {
       mirror();
       QApplication::setOverrideCursor(Qt::WaitCursor);
       QEventLoop pause;
-      QTimer::singleShot(milliseconds, &pause, &QEventLoop::quit);
+      QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
       pause.exec(QEventLoop::ExcludeUserInputEvents);
       QApplication::restoreOverrideCursor();
       resting_ = false;

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -277,6 +279,45 @@ TEST_F(MainWindowTest, SecondCommandRefusedWhileTheWriteHoldsTheLink) {
   EXPECT_TRUE(messages.contains("Запись завершена"));
   EXPECT_TRUE(window.toolAction(5)->isEnabled());
   EXPECT_TRUE(window.stepText()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ResetRestsWithoutFreezingTheWindow) {
+  SimProcess sim({"--name", "ui-reset", "--trip"});
+  ::setenv(kPreselectPortVariable, "ui-reset", 1);
+  TForm1 window(messages, options());
+  {
+    ModalWatcher ok(pressOk);
+    window.connectionButton();
+  }
+  ASSERT_EQ(window.link().Connected, 1);
+  window.watchdogTick();
+  ASSERT_EQ(window.panelLamp(0)->colour(), IndicatorColour::Red);
+
+  // Timers keep running through the pause (the window paints); the
+  // watchdog rests and the cursor says to wait.
+  int ticks = 0;
+  bool waitCursor = false, watchdogRested = true;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    ++ticks;
+    const QCursor* cursor = QApplication::overrideCursor();
+    waitCursor |= cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    watchdogRested &= !window.controller().view().watchdogOn;
+  });
+  during.start(500);
+  QElapsedTimer clock;
+  clock.start();
+  window.frontPanelReset();
+  during.stop();
+
+  EXPECT_GE(clock.elapsed(), kPanelResetPauseMs);
+  EXPECT_GE(ticks, 15);
+  EXPECT_TRUE(waitCursor);
+  EXPECT_TRUE(watchdogRested);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(window.controller().view().watchdogOn);
+  window.watchdogTick();
+  EXPECT_EQ(window.panelLamp(0)->colour(), IndicatorColour::White);  // the device was reset
 }
 
 }  // namespace
