@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Prints the accessible tree of a running application: role, name and
 description, one accessible a line, indented by depth.
 

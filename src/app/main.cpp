@@ -2,8 +2,10 @@
 // argument it imports it, writes it into the device and quits; any failure
 // leaves the window open and the program ends non-zero later.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,10 @@
 #include "ui/logic/logic_writer_dialog.h"
 #include "ui/reports/report_window.h"
 
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+namespace {
+
+int run(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("vesk-configurator"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Конфигуратор ВЕСК"));
   vesk::ui::setUpRussian(application);
 
   vesk::ui::MainWindowOptions options;
@@ -38,4 +40,17 @@ int main(int argc, char* argv[]) {
 
   const int status = QApplication::exec();
   return status != 0 ? status : window.exitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  try {
+    return run(application);
+  } catch (const std::exception& e) {
+    // Whatever escapes start-up or the loop is shown before the program ends.
+    QMessageBox::critical(nullptr, QStringLiteral("Конфигуратор ВЕСК"), QString::fromUtf8(e.what()));
+    return 1;
+  }
 }

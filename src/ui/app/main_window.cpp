@@ -548,14 +548,12 @@ void TForm1::showDateTime() {
   if (!link_->Connected) return;
   runCommand([this] {
     TDateTimeEditor dialog(*link_, messages_, this);
-    installHelp(&dialog, kHelpDateTime);
     dialog.exec();
   }, /*modal=*/true);
 }
 
 void TForm1::showModuleSetup() {
   TAddUnitConf dialog(messages_, programDir_, this);
-  installHelp(&dialog, kHelpModuleSetup);
   dialog.exec();
 }
 

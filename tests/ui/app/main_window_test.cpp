@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -164,6 +165,12 @@ TEST_F(MainWindowTest, NothingHappensWithoutConnectionOrHelpFile) {
   EXPECT_EQ(watcher.seen, 0);
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_FALSE(showHelp(6));  // no help file beside the tests
+  // A window given its help twice keeps one F1 and the last context.
+  QWidget dialog;
+  installHelp(&dialog, kHelpConnection);
+  installHelp(&dialog, kHelpDateTime);
+  EXPECT_EQ(dialog.property("helpContext").toInt(), 15);
+  EXPECT_EQ(dialog.findChildren<QShortcut*>().size(), 1);
 }
 
 TEST_F(MainWindowTest, ConnectionButtonWatchdogAndLostConnection) {
@@ -279,6 +286,10 @@ TEST_F(MainWindowTest, SecondCommandRefusedWhileTheWriteHoldsTheLink) {
   EXPECT_TRUE(messages.contains("Запись завершена"));
   EXPECT_TRUE(window.toolAction(5)->isEnabled());
   EXPECT_TRUE(window.stepText()->text().isEmpty());
+
+  // The hidden tool button: no design tool beside the program.
+  window.toolAction(4)->trigger();
+  EXPECT_TRUE(messages.contains("Не найден файл среды проектирования ZUNDA"));
 }
 
 TEST_F(MainWindowTest, ResetRestsWithoutFreezingTheWindow) {
