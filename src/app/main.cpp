@@ -36,7 +36,8 @@ int run(QApplication& application) {
 
   if (const char* folder = std::getenv(vesk::ui::kScreenshotFolderVariable);
       folder != nullptr && *folder != '\0')
-    QTimer::singleShot(0, &window, [&window, folder] { vesk::ui::runScreenshotTour(window, folder); });
+    QTimer::singleShot(0, &window,
+                       [&window, folder] { vesk::ui::runScreenshotTour(window, folder); });
 
   const int status = QApplication::exec();
   return status != 0 ? status : window.exitStatus();
@@ -50,7 +51,8 @@ int main(int argc, char* argv[]) {
     return run(application);
   } catch (const std::exception& e) {
     // Whatever escapes start-up or the loop is shown before the program ends.
-    QMessageBox::critical(nullptr, QStringLiteral("Конфигуратор ВЕСК"), QString::fromUtf8(e.what()));
+    QMessageBox::critical(nullptr, QStringLiteral("Конфигуратор ВЕСК"),
+                          QString::fromUtf8(e.what()));
     return 1;
   }
 }

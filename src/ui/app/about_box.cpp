@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kWebAddress = "https://vesk.example.org";
 }
 
-QString buildVersionLine() { return QStringLiteral("Build ") + QStringLiteral(VESK_VERSION_STRING); }
+QString buildVersionLine() {
+  return QStringLiteral("Build ") + QStringLiteral(VESK_VERSION_STRING);
+}
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("AboutBox"));

@@ -1,8 +1,8 @@
 #include "ui/app/indicator_lamp.h"
 
 #include <QAccessible>
-#include <algorithm>
 #include <QPainter>
+#include <algorithm>
 
 namespace vesk::ui {
 
@@ -15,18 +15,24 @@ IndicatorLamp::IndicatorLamp(const QString& caption, QWidget* parent) : QWidget(
 
 QString IndicatorLamp::colourName(IndicatorColour colour) {
   switch (colour) {
-    case IndicatorColour::Red: return QStringLiteral("красный");
-    case IndicatorColour::Green: return QStringLiteral("зелёный");
-    case IndicatorColour::White: break;
+    case IndicatorColour::Red:
+      return QStringLiteral("красный");
+    case IndicatorColour::Green:
+      return QStringLiteral("зелёный");
+    case IndicatorColour::White:
+      break;
   }
   return QStringLiteral("белый");
 }
 
 QColor IndicatorLamp::paintColour(IndicatorColour colour) {
   switch (colour) {
-    case IndicatorColour::Red: return QColor(255, 0, 0);
-    case IndicatorColour::Green: return QColor(0, 128, 0);
-    case IndicatorColour::White: break;
+    case IndicatorColour::Red:
+      return QColor(255, 0, 0);
+    case IndicatorColour::Green:
+      return QColor(0, 128, 0);
+    case IndicatorColour::White:
+      break;
   }
   return Qt::white;
 }

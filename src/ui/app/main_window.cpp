@@ -115,9 +115,8 @@ ConfigurationOwner TForm1::owner() {
 
 void TForm1::build(MainWindowOptions options) {
   setObjectName(QStringLiteral("Form1"));
-  programDir_ = options.programDir.empty()
-                    ? toPath(QCoreApplication::applicationDirPath())
-                    : options.programDir;
+  programDir_ = options.programDir.empty() ? toPath(QCoreApplication::applicationDirPath())
+                                           : options.programDir;
   arguments_ = std::move(options.arguments);
 
   port_ = makeSerialPort();
@@ -265,7 +264,8 @@ void TForm1::buildActions() {
     static const char* const captions[] = {"Загрузить журнал событий", "Сохранить журнал событий",
                                            "Загрузить журнал событий из файла"};
     const char* caption = captions[number == 7 ? 0 : number == 9 ? 1 : 2];
-    item(journals, caption, [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
+    item(journals, caption,
+         [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
   }
   journals->addSeparator();
   for (int number : {10, 12, 11}) {
@@ -273,11 +273,14 @@ void TForm1::buildActions() {
                                            "Сохранить журнал неисправностей",
                                            "Загрузить журнал неисправностей из файла"};
     const char* caption = captions[number == 10 ? 0 : number == 12 ? 1 : 2];
-    item(journals, caption, [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
+    item(journals, caption,
+         [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
   }
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
-  item(help, "Справка", [] {}, false);
-  item(help, "О программе", [this] { showAbout(); }, false);
+  item(
+      help, "Справка", [] {}, false);
+  item(
+      help, "О программе", [this] { showAbout(); }, false);
 }
 
 QWidget* TForm1::buildDevicePage() {
@@ -353,8 +356,7 @@ void TForm1::buildStatusLine() {
   stepText_->setObjectName(QStringLiteral("StepText"));
   stepText_->setMinimumWidth(110);
   auto* connectionCaption = new QLabel(QStringLiteral("Статус соединения с устройством"), status);
-  connectionLamp_ =
-      new IndicatorLamp(QStringLiteral("Статус соединения с устройством"), status);
+  connectionLamp_ = new IndicatorLamp(QStringLiteral("Статус соединения с устройством"), status);
   connectionLamp_->setObjectName(QStringLiteral("ConnectionLamp"));
   status->addWidget(caption);
   status->addWidget(progressBar_);
@@ -506,18 +508,22 @@ void TForm1::importConfigurationFile(const QString& given) {
         QString::fromUtf8(kDesignFilter));
     if (file.isEmpty()) return;
   }
-  runCommand([&] {
-    const ImportOutcome outcome = importConfigurationOutcome(
-        owner(), *catalogue_, toPath(file), messages_, editorWindowReview(this, messages_));
-    if (outcome == ImportOutcome::Adopted) deviceView_->refreshTree();
-  }, /*modal=*/true);
+  runCommand(
+      [&] {
+        const ImportOutcome outcome = importConfigurationOutcome(
+            owner(), *catalogue_, toPath(file), messages_, editorWindowReview(this, messages_));
+        if (outcome == ImportOutcome::Adopted) deviceView_->refreshTree();
+      },
+      /*modal=*/true);
 }
 
 void TForm1::editConfigurationCommand() {
-  runCommand([this] {
-    if (editConfiguration(owner(), messages_, editorWindowReview(this, messages_)))
-      deviceView_->refreshTree();
-  }, /*modal=*/true);
+  runCommand(
+      [this] {
+        if (editConfiguration(owner(), messages_, editorWindowReview(this, messages_)))
+          deviceView_->refreshTree();
+      },
+      /*modal=*/true);
 }
 
 void TForm1::loadConfiguration() {
@@ -546,10 +552,12 @@ void TForm1::exchangeDesignFileSize() {
 
 void TForm1::showDateTime() {
   if (!link_->Connected) return;
-  runCommand([this] {
-    TDateTimeEditor dialog(*link_, messages_, this);
-    dialog.exec();
-  }, /*modal=*/true);
+  runCommand(
+      [this] {
+        TDateTimeEditor dialog(*link_, messages_, this);
+        dialog.exec();
+      },
+      /*modal=*/true);
 }
 
 void TForm1::showModuleSetup() {
@@ -558,10 +566,12 @@ void TForm1::showModuleSetup() {
 }
 
 void TForm1::showLogicWriter() {
-  runCommand([this] {
-    TForm5 dialog(*link_, messages_, this);
-    dialog.exec();
-  }, /*modal=*/true);
+  runCommand(
+      [this] {
+        TForm5 dialog(*link_, messages_, this);
+        dialog.exec();
+      },
+      /*modal=*/true);
 }
 
 void TForm1::showReport() {
@@ -591,9 +601,9 @@ void TForm1::runStartupAutomation() {
 
   UnattendedOutcome outcome = UnattendedOutcome::ImportFailed;
   runCommand([&] {
-    outcome = RunUnattendedImport(owner(), *catalogue_, *link_,
-                                  toPath(QString::fromStdString(arguments_.front())), messages,
-                                  hooks);
+    outcome =
+        RunUnattendedImport(owner(), *catalogue_, *link_,
+                            toPath(QString::fromStdString(arguments_.front())), messages, hooks);
     deviceView_->refreshTree();
   });
   if (outcome == UnattendedOutcome::Written) {

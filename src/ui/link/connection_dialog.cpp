@@ -96,9 +96,9 @@ TForm2::TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice, QWi
       radioGroup(QStringLiteral("Четность"),
                  {QStringLiteral("Нет"), QStringLiteral("Чет"), QStringLiteral("Нечет")}, parity_,
                  rs485Group_);
-  auto* stopBox = radioGroup(QStringLiteral("Стоповые биты"),
-                             {QStringLiteral("1 бит"), QStringLiteral("2 бита")}, stopBits_,
-                             rs485Group_);
+  auto* stopBox =
+      radioGroup(QStringLiteral("Стоповые биты"),
+                 {QStringLiteral("1 бит"), QStringLiteral("2 бита")}, stopBits_, rs485Group_);
   auto* rsLayout = new QVBoxLayout(rs485Group_);
   rsLayout->addLayout(fields);
   rsLayout->addWidget(parityBox);

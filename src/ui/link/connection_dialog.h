@@ -38,8 +38,7 @@ int findPortItem(const std::vector<std::string>& items, const std::string& portN
 class TForm2 : public QDialog {
   Q_OBJECT
  public:
-  TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice,
-         QWidget* parent = nullptr);
+  TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice, QWidget* parent = nullptr);
 
   // Lists the ports anew (when shown, on drop-down, in automatic mode).
   void fillPortList();

@@ -1,13 +1,15 @@
 // TForm1 with real widgets: its tool bar, menus and lamps, the connection
 // button and the watchdog against a real simulator, project files on disk,
 // and a command refused while another one holds the link.
+#include "ui/app/main_window.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,7 +28,6 @@
 #include "sim/sim_process.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
-#include "ui/app/main_window.h"
 #include "ui/app/window_test_support.h"
 #include "ui/link/connection_dialog.h"
 
@@ -37,7 +38,8 @@ using sim::testing::SimProcess;
 using testing::ModalWatcher;
 using testing::waitFor;
 
-const std::filesystem::path kDesign = std::filesystem::path(VESK_TEST_DATA_DIR) / "examples" / "substation.xml";
+const std::filesystem::path kDesign =
+    std::filesystem::path(VESK_TEST_DATA_DIR) / "examples" / "substation.xml";
 
 MainWindowOptions options(std::vector<std::string> arguments = {}) {
   MainWindowOptions o;
@@ -72,13 +74,21 @@ TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
   EXPECT_EQ(window.property("helpContext").toInt(), 6);
   EXPECT_EQ(window.property("helpFile").toString(), QStringLiteral("VESK_Configurator.chm"));
 
-  const char* hints[] = {"Открыть проект", "Сохраниь проект", "Импорт конфигурации", "",
-                         "Загрузить конфигурацию", "Записать конфигурацию",
-                         "Загрузить журнал событий", "Загрузить журнал событий из файла",
-                         "Сохранить журнал событий в файл", "Загрузить журнал неисправностей",
+  const char* hints[] = {"Открыть проект",
+                         "Сохраниь проект",
+                         "Импорт конфигурации",
+                         "",
+                         "Загрузить конфигурацию",
+                         "Записать конфигурацию",
+                         "Загрузить журнал событий",
+                         "Загрузить журнал событий из файла",
+                         "Сохранить журнал событий в файл",
+                         "Загрузить журнал неисправностей",
                          "Загрузить журнал неисправностей из файла",
-                         "Сохранить журнал неисправностей в файл", "Настройка соединения",
-                         "Адреса CAN", ""};
+                         "Сохранить журнал неисправностей в файл",
+                         "Настройка соединения",
+                         "Адреса CAN",
+                         ""};
   auto* bar = window.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
   ASSERT_NE(bar, nullptr);
   // Buttons and separators in order: S marks a shown separator, H a hidden one.
@@ -115,11 +125,11 @@ TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
                          "Редактировать конфигурацию", "Установить дату и время",
                          "Настройка модулей", "Настройка соединения"}));
   EXPECT_EQ(menus[2]->text(), QStringLiteral("Журналы"));
-  EXPECT_EQ(menuItems(menus[2]->menu()),
-            QStringList({"Загрузить журнал событий", "Сохранить журнал событий",
-                         "Загрузить журнал событий из файла", "-",
-                         "Загрузить журнал неисправностей", "Сохранить журнал неисправностей",
-                         "Загрузить журнал неисправностей из файла"}));
+  EXPECT_EQ(
+      menuItems(menus[2]->menu()),
+      QStringList({"Загрузить журнал событий", "Сохранить журнал событий",
+                   "Загрузить журнал событий из файла", "-", "Загрузить журнал неисправностей",
+                   "Сохранить журнал неисправностей", "Загрузить журнал неисправностей из файла"}));
   EXPECT_EQ(menus[3]->text(), QStringLiteral("Справка"));
   EXPECT_EQ(menuItems(menus[3]->menu()), QStringList({"Справка", "О программе"}));
 
@@ -129,7 +139,8 @@ TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
   for (const char* caption : {"Редактирование конфигурации", "Дата и время", "Настройка модулей",
                               "Загрузка логики", "Сброс"}) {
     bool found = false;
-    for (auto* b : window.findChildren<QPushButton*>()) found |= b->text() == QString::fromUtf8(caption);
+    for (auto* b : window.findChildren<QPushButton*>())
+      found |= b->text() == QString::fromUtf8(caption);
     EXPECT_TRUE(found) << caption;
   }
   bool progressCaption = false;
@@ -159,9 +170,9 @@ TEST_F(MainWindowTest, LampsTellTheirCaptionAndColour) {
 TEST_F(MainWindowTest, NothingHappensWithoutConnectionOrHelpFile) {
   TForm1 window(messages, options());
   ModalWatcher watcher;
-  window.showDateTime();     // not connected: nothing opens
+  window.showDateTime();        // not connected: nothing opens
   window.writeConfiguration();  // no configuration: nothing at all
-  window.frontPanelReset();  // not connected: nothing
+  window.frontPanelReset();     // not connected: nothing
   EXPECT_EQ(watcher.seen, 0);
   EXPECT_TRUE(messages.entries.empty());
   EXPECT_FALSE(showHelp(6));  // no help file beside the tests
@@ -174,7 +185,8 @@ TEST_F(MainWindowTest, NothingHappensWithoutConnectionOrHelpFile) {
 }
 
 TEST_F(MainWindowTest, ConnectionButtonWatchdogAndLostConnection) {
-  auto sim = std::make_unique<SimProcess>(std::vector<std::string>{"--name", "ui-main", "--trip", "--current"});
+  auto sim = std::make_unique<SimProcess>(
+      std::vector<std::string>{"--name", "ui-main", "--trip", "--current"});
   ::setenv(kPreselectPortVariable, "ui-main", 1);
   TForm1 window(messages, options());
   {
@@ -218,7 +230,8 @@ TEST_F(MainWindowTest, ConnectionButtonWatchdogAndLostConnection) {
 }
 
 TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {
-  const auto folder = std::filesystem::temp_directory_path() / ("vesk-ui-project-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("vesk-ui-project-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto file = folder / "подстанция.kr5";
   std::vector<std::uint8_t> configuration;
@@ -226,7 +239,8 @@ TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {
     TForm1 window(messages, options());
     window.importConfigurationFile(QString::fromStdString(kDesign.string()));
     ASSERT_NE(window.model().configurationLength, 0);
-    configuration.assign(window.model().configurationImage.begin(), window.model().configurationImage.end());
+    configuration.assign(window.model().configurationImage.begin(),
+                         window.model().configurationImage.end());
     window.saveProjectFile(QString::fromStdString(file.string()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК - подстанция.kr5"));
   }

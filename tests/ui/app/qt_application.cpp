@@ -30,8 +30,8 @@ std::vector<std::string> simulatorsLeft() {
 class WindowTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    registry_ = std::filesystem::temp_directory_path() /
-                ("vesk-ui-test-" + std::to_string(::getpid()));
+    registry_ =
+        std::filesystem::temp_directory_path() / ("vesk-ui-test-" + std::to_string(::getpid()));
     ::setenv("VESK_SIM_REGISTRY", registry_.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app_ = std::make_unique<QApplication>(argc_, argv_);

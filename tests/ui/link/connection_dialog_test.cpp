@@ -1,4 +1,6 @@
 // TForm2 "Настройки соединения" and TPasswordDlg against real simulators.
+#include "ui/link/connection_dialog.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -17,7 +19,6 @@
 #include "platform/serial_port_factory.h"
 #include "sim/sim_process.h"
 #include "ui/app/window_test_support.h"
-#include "ui/link/connection_dialog.h"
 #include "ui/link/password_dialog.h"
 
 namespace vesk::ui {
@@ -149,9 +150,7 @@ TEST_F(ConnectionDialogTest, PasswordPromptTakesDigitsAndCancels) {
   {
     TForm2 dialog(link, messages, false);
     choose(dialog, "ui-pw");
-    ModalWatcher cancel([](QDialog& d) {
-      QTest::keyClick(&d, Qt::Key_Escape);
-    });
+    ModalWatcher cancel([](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
     EXPECT_EQ(dialog.okStep(), ConnectionOutcome::PasswordCancelled);
     EXPECT_EQ(link.Connected, 0);
     EXPECT_TRUE(link.PortName.empty());
@@ -167,7 +166,8 @@ TEST(PasswordPrompt, EmptyFieldIsZero) {
 }
 
 TEST(PortItems, FindsAPortByTheNameInsideTheParentheses) {
-  const std::vector<std::string> items = {"(sim)Симулятор ВЕСК", "(ttyS0)", "(ttyUSB0)Silicon Labs"};
+  const std::vector<std::string> items = {"(sim)Симулятор ВЕСК", "(ttyS0)",
+                                          "(ttyUSB0)Silicon Labs"};
   EXPECT_EQ(findPortItem(items, "ttyUSB0"), 2);
   EXPECT_EQ(findPortItem(items, "sim"), 0);
   EXPECT_EQ(findPortItem(items, "ttyS"), -1);
