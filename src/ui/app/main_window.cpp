@@ -141,8 +141,10 @@ void TForm1::build(MainWindowOptions options) {
   pages_->addTab(journals_, QStringLiteral("Журналы"));
   connect(journals_, &JournalsPage::showRequested, this,
           [this] { pages_->setCurrentWidget(journals_); });
-  connect(journals_, &JournalsPage::configurationReplaced, this,
-          [this] { deviceView_->refreshTree(); });
+  connect(journals_, &JournalsPage::configurationReplaced, this, [this] {
+    deviceView_->refreshTree();
+    setProjectFileName({});
+  });
   setCentralWidget(pages_);
 
   buildActions();
@@ -512,7 +514,10 @@ void TForm1::importConfigurationFile(const QString& given) {
       [&] {
         const ImportOutcome outcome = importConfigurationOutcome(
             owner(), *catalogue_, toPath(file), messages_, editorWindowReview(this, messages_));
-        if (outcome == ImportOutcome::Adopted) deviceView_->refreshTree();
+        if (outcome == ImportOutcome::Adopted) {
+          deviceView_->refreshTree();
+          setProjectFileName({});  // the configuration no longer is the file's
+        }
       },
       /*modal=*/true);
 }
@@ -527,7 +532,9 @@ void TForm1::editConfigurationCommand() {
 }
 
 void TForm1::loadConfiguration() {
-  runCommand([this] { deviceView_->loadConfiguration(); });
+  runCommand([this] {
+    if (deviceView_->loadConfiguration()) setProjectFileName({});
+  });
 }
 
 void TForm1::writeConfiguration() {

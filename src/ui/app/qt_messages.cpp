@@ -43,9 +43,10 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
 MessageAnswer QtMessages::show(std::string_view title, std::string_view text, MessageIcon icon,
                                MessageButtons buttons) {
   QMessageBox box(boxIcon(icon), fromUtf8(title), fromUtf8(text), boxButtons(buttons),
-                  parent_.data());
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.setWindowModality(Qt::ApplicationModal);
+                  parent_.data(),
+                  Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+  // exec() makes it application-modal; QMessageBox::setWindowModality would
+  // reset the window flags and lose "on top".
   switch (box.exec()) {
     case QMessageBox::Ok:
       return MessageAnswer::Ok;

@@ -261,6 +261,10 @@ TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {
     window.openProjectFile(QString::fromStdString((folder / "нет.kr5").string()));
     EXPECT_TRUE(messages.contains("Ошибка при чтении файла"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК - подстанция.kr5"));
+
+    // An imported design is no longer the opened file.
+    window.importConfigurationFile(QString::fromStdString(kDesign.string()));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК"));
   }
   std::filesystem::remove_all(folder);
 }
