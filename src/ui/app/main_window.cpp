@@ -547,7 +547,10 @@ void TForm1::writeConfiguration() {
         WriteConfiguration(*link_, *model_, messages_, hooks, unattendedRun());
     quit = outcome == WriteOutcome::Written && unattendedRun();
   });
-  if (quit) emit quitRequested(0);
+  if (quit) {
+    exitStatus_ = 0;  // a later write of the same run did what the start-up could not
+    emit quitRequested(0);
+  }
 }
 
 void TForm1::exchangeDesignFileSize() {

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "sim/sim_process.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_test_support.h"
+#include "ui/link/connection_dialog.h"
 
 namespace vesk::ui {
 namespace {
@@ -78,13 +80,32 @@ TEST(UnattendedStart, WithoutADeviceItSaysSoAndEndsNonZero) {
   RecordingMessages messages;
   TForm1 window(messages, startedWith(kDesign));
   QSignalSpy quit(&window, &TForm1::quitRequested);
-  ModalWatcher cancel;  // report and connection dialog: cancelled
-  ASSERT_TRUE(waitFor([&] { return window.exitStatus() != 0; }, 60000));
+  {
+    ModalWatcher cancel;  // report and connection dialog: cancelled
+    ASSERT_TRUE(waitFor([&] { return window.exitStatus() != 0; }, 60000));
+  }
   EXPECT_EQ(quit.count(), 0);
   EXPECT_TRUE(window.isEnabled());
   bool error = false;
   for (const auto& e : messages.entries) error |= e.icon == MessageIcon::Error;
   EXPECT_TRUE(error);
+
+  // A later write of the same run, once a device is there, asks nothing
+  // and ends the program with 0 after all.
+  SimProcess sim({"--name", "ui-late"});
+  ::setenv(kPreselectPortVariable, "ui-late", 1);
+  messages.entries.clear();
+  {
+    ModalWatcher ok([](QDialog& d) {
+      if (auto* dialog = qobject_cast<TForm2*>(&d)) dialog->okStep();
+    });
+    window.writeConfiguration();
+  }
+  ::unsetenv(kPreselectPortVariable);
+  ASSERT_EQ(quit.count(), 1);
+  EXPECT_EQ(quit.front().front().toInt(), 0);
+  EXPECT_EQ(window.exitStatus(), 0);
+  EXPECT_FALSE(messages.contains("Записать данные конфигурации в устройство?"));
 }
 
 TEST(UnattendedStart, ADesignThatCannotBeReadIsReported) {
