@@ -16,7 +16,19 @@ fi
 export VESK_SIM_REGISTRY
 VESK_SIM_REGISTRY=$(mktemp -d "${TMPDIR:-/tmp}/vesk-demo.XXXXXX")
 out="$VESK_SIM_REGISTRY/sim.out"
-"$sim" --name demo >"$out" 2>"$VESK_SIM_REGISTRY/sim.err" &
+# The window starts on a device that already holds an example configuration
+# and filled journals.
+sim_args=(--name demo)
+if [ -x "$build/vesk-configurator" ] && [ "${1:-}" != "--cli" ]; then
+  example="$VESK_SIM_REGISTRY/substation.kr5"
+  if "$vesk" import data/examples/substation.xml -o "$example" >/dev/null 2>"$VESK_SIM_REGISTRY/import.err"; then
+    sim_args+=(--load "$example" --events 300 --faults 60)
+  else
+    echo "The example project could not be made; the simulator starts empty:" >&2
+    cat "$VESK_SIM_REGISTRY/import.err" >&2
+  fi
+fi
+"$sim" "${sim_args[@]}" >"$out" 2>"$VESK_SIM_REGISTRY/sim.err" &
 sim_pid=$!
 cleanup() {
   kill "$sim_pid" 2>/dev/null
@@ -38,7 +50,9 @@ fi
 echo "Симулятор ВЕСК на $port"
 
 if [ -x "$build/vesk-configurator" ] && [ "${1:-}" != "--cli" ]; then
-  "$build/vesk-configurator"
+  # The connection dialog offers this simulator first; closing the window
+  # ends the simulator (trap above).
+  VESK_PORT=demo "$build/vesk-configurator"
   exit $?
 fi
 

@@ -1,0 +1,58 @@
+// vesk-configurator: the window. Started with a design export as its first
+// argument it imports it, writes it into the device and quits; any failure
+// leaves the window open and the program ends non-zero later.
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "ui/app/application_setup.h"
+#include "ui/app/main_window.h"
+#include "ui/app/screenshot_tour.h"
+#include "ui/logic/logic_writer_dialog.h"
+#include "ui/reports/report_window.h"
+
+namespace {
+
+int run(QApplication& application) {
+  QApplication::setApplicationName(QStringLiteral("vesk-configurator"));
+  vesk::ui::setUpRussian(application);
+
+  vesk::ui::MainWindowOptions options;
+  const QStringList words = QApplication::arguments();
+  for (qsizetype i = 1; i < words.size(); ++i) options.arguments.push_back(words[i].toStdString());
+
+  vesk::ui::TForm1 window(std::move(options));
+  // The logic writer and the report exist from the start, hidden; their
+  // commands show fresh instances of their own.
+  vesk::ui::TForm5 logicWriter(window.link(), window.messages(), &window);
+  vesk::ui::TForm3 report(window.model(), window.projectInfo(), window.messages(), &window);
+  QObject::connect(&window, &vesk::ui::TForm1::quitRequested, &application,
+                   [](int status) { QCoreApplication::exit(status); });
+  window.show();
+
+  if (const char* folder = std::getenv(vesk::ui::kScreenshotFolderVariable);
+      folder != nullptr && *folder != '\0')
+    QTimer::singleShot(0, &window,
+                       [&window, folder] { vesk::ui::runScreenshotTour(window, folder); });
+
+  const int status = QApplication::exec();
+  return status != 0 ? status : window.exitStatus();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  try {
+    return run(application);
+  } catch (const std::exception& e) {
+    // Whatever escapes start-up or the loop is shown before the program ends.
+    QMessageBox::critical(nullptr, QStringLiteral("Конфигуратор ВЕСК"),
+                          QString::fromUtf8(e.what()));
+    return 1;
+  }
+}

@@ -1,0 +1,644 @@
+#include "ui/app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <exception>
+#include <functional>
+
+#include "platform/serial_port_factory.h"
+#include "project/configuration_write.h"
+#include "project/project_file.h"
+#include "project/unattended_import.h"
+#include "ui/app/about_box.h"
+#include "ui/app/help.h"
+#include "ui/app/indicator_lamp.h"
+#include "ui/app/progress_bar_indicator.h"
+#include "ui/app/qt_messages.h"
+#include "ui/config/editor_review.h"
+#include "ui/device/date_time_editor.h"
+#include "ui/device/device_view.h"
+#include "ui/journals/journals_page.h"
+#include "ui/link/connection_dialog.h"
+#include "ui/logic/logic_writer_dialog.h"
+#include "ui/modules/module_setup_dialog.h"
+#include "ui/reports/report_window.h"
+
+namespace vesk::ui {
+
+namespace {
+
+constexpr const char* kProgramTitle = "Конфигуратор ВЕСК";
+constexpr const char* kProjectFilter = "Файл ВЕСК КР5 (*.kr5)";
+constexpr const char* kDesignFilter = "ZUNDA Export File (*.xml)";
+constexpr int kStartupDelayMs = 500;
+// Shown when the start-up automation stops without any message of its own
+// (no port to choose and the connection dialog cancelled), so the user
+// always learns that the device was not written.
+constexpr const char* kAutomationNotWrittenText =
+    "Конфигурация не записана в устройство: нет соединения с устройством";
+
+std::filesystem::path toPath(const QString& file) {
+  return std::filesystem::path(QFile::encodeName(file).toStdString());
+}
+
+// The start-up automation's messages: counted, so that a silent stop can be
+// told; the print question, answered with OK, shows the report first.
+class AutomationMessages final : public Messages {
+ public:
+  AutomationMessages(Messages& inner, std::function<void()> showReport)
+      : inner_(inner), showReport_(std::move(showReport)) {}
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
+                     MessageButtons buttons) override {
+    if (icon == MessageIcon::Error) ++errors;
+    const MessageAnswer answer = inner_.show(title, text, icon, buttons);
+    if (text == kPrintQuestionText &&
+        (answer == MessageAnswer::Ok || answer == MessageAnswer::Yes) && showReport_)
+      showReport_();
+    return answer;
+  }
+  int errors = 0;
+
+ private:
+  Messages& inner_;
+  std::function<void()> showReport_;
+};
+
+}  // namespace
+
+TForm1::TForm1(MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent),
+      ownMessages_(std::make_unique<QtMessages>(this)),
+      messages_(*ownMessages_) {
+  build(std::move(options));
+}
+
+TForm1::TForm1(Messages& messages, MainWindowOptions options, QWidget* parent)
+    : QMainWindow(parent), messages_(messages) {
+  build(std::move(options));
+}
+
+TForm1::~TForm1() {
+  // The pages hold references into the model and the link: they go first.
+  delete takeCentralWidget();
+  if (link_) link_->Progress = nullptr;
+}
+
+ConfigurationOwner TForm1::owner() {
+  ConfigurationOwner o;
+  o.model = model_.get();
+  o.projectInfo = &projectInfo_;
+  o.logicTable = logicTable_.get();
+  o.logicListing = &logicListing_;
+  return o;
+}
+
+void TForm1::build(MainWindowOptions options) {
+  setObjectName(QStringLiteral("Form1"));
+  programDir_ = options.programDir.empty() ? toPath(QCoreApplication::applicationDirPath())
+                                           : options.programDir;
+  arguments_ = std::move(options.arguments);
+
+  port_ = makeSerialPort();
+  link_ = std::make_unique<TSprintM>(*port_, steadyMillisecondClock(), pump_);
+  link_->Notices = &messages_;
+  model_ = std::make_unique<DeviceModel>();
+  logicTable_ = std::make_unique<LogicTable>();
+  catalogue_ = std::make_unique<Catalogue>(programDir_ / kCatalogueFileName, messages_);
+  connection_ = std::make_unique<LinkConnection>(*link_);
+  controller_ = std::make_unique<ConnectionController>(connection_.get(), messages_);
+
+  setWindowTitle(QString::fromUtf8(kProgramTitle));
+  setWindowIcon(QIcon(QStringLiteral(":/icons/program.svg")));
+  installHelp(this, kHelpMainWindow);
+
+  pages_ = new QTabWidget(this);
+  pages_->setObjectName(QStringLiteral("PageControl1"));
+  pages_->addTab(buildDevicePage(), QStringLiteral("Данные устройства и управление"));
+  journals_ = new JournalsPage(*model_, *link_, *catalogue_, messages_, pages_);
+  journals_->setObjectName(QStringLiteral("JournalsPage"));
+  journals_->setConnectOnDemand([this] { return connectOnDemand(); });
+  pages_->addTab(journals_, QStringLiteral("Журналы"));
+  connect(journals_, &JournalsPage::showRequested, this,
+          [this] { pages_->setCurrentWidget(journals_); });
+  connect(journals_, &JournalsPage::configurationReplaced, this, [this] {
+    deviceView_->refreshTree();
+    setProjectFileName({});
+  });
+  setCentralWidget(pages_);
+
+  buildActions();
+  buildStatusLine();
+  progress_ = std::make_unique<ProgressBarIndicator>(progressBar_);
+  link_->Progress = progress_.get();
+
+  watchdog_ = new QTimer(this);
+  watchdog_->setInterval(kWatchdogPeriodMs);
+  connect(watchdog_, &QTimer::timeout, this, &TForm1::watchdogTick);
+
+  startup_ = new QTimer(this);
+  startup_->setSingleShot(true);
+  startup_->setInterval(kStartupDelayMs);
+  connect(startup_, &QTimer::timeout, this, &TForm1::runStartupAutomation);
+  startup_->start();
+
+  // Fixed single border, the client area of the original form, in the
+  // middle of the desktop.
+  setFixedSize(793, 753);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  mirror();
+}
+
+void TForm1::buildActions() {
+  struct Tool {
+    const char* hint;  // empty: a button without a hint
+    const char* icon;
+    std::function<void()> run;
+    bool command;  // disabled while a command runs
+  };
+  const std::array<Tool, kToolButtonCount> tools = {{
+      {"Открыть проект", "open", [this] { openProjectFile(); }, true},
+      {"Сохраниь проект", "save", [this] { saveProjectFile(); }, true},
+      {"Импорт конфигурации", "import", [this] { importConfigurationFile(); }, true},
+      {"", "design-size", [this] { exchangeDesignFileSize(); }, true},
+      {"Загрузить конфигурацию", "read-config", [this] { loadConfiguration(); }, true},
+      {"Записать конфигурацию", "write-config", [this] { writeConfiguration(); }, true},
+      {"Загрузить журнал событий", "read-events",
+       [this] { runCommand([this] { journals_->readEventJournal(); }); }, true},
+      {"Загрузить журнал событий из файла", "open-events",
+       [this] { runCommand([this] { journals_->openEventJournal(); }, /*modal=*/true); }, true},
+      {"Сохранить журнал событий в файл", "save-events",
+       [this] { runCommand([this] { journals_->saveEventJournal(); }, /*modal=*/true); }, true},
+      {"Загрузить журнал неисправностей", "read-faults",
+       [this] { runCommand([this] { journals_->readFaultJournal(); }); }, true},
+      {"Загрузить журнал неисправностей из файла", "open-faults",
+       [this] { runCommand([this] { journals_->openFaultJournal(); }, /*modal=*/true); }, true},
+      {"Сохранить журнал неисправностей в файл", "save-faults",
+       [this] { runCommand([this] { journals_->saveFaultJournal(); }, /*modal=*/true); }, true},
+      {"Настройка соединения", "connection", [this] { connectionButton(); }, true},
+      {"Адреса CAN", "can-addresses", [this] { showReport(); }, true},
+      {"", "blank", [] {}, false},
+  }};
+
+  auto* bar = new QToolBar(QStringLiteral("Панель инструментов"), this);
+  bar->setObjectName(QStringLiteral("ToolBar1"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setIconSize(QSize(24, 24));
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  addToolBar(Qt::TopToolBarArea, bar);
+
+  // Separators after these buttons; those after 13 and 14 are hidden.
+  const auto separatorAfter = [](int number) {
+    return number == 2 || number == 4 || number == 6 || number == 9 || number == 12 ||
+           number == 13 || number == 14;
+  };
+  for (int i = 0; i < kToolButtonCount; ++i) {
+    const Tool& tool = tools[static_cast<std::size_t>(i)];
+    const QString hint = QString::fromUtf8(tool.hint);
+    auto* action = new QAction(
+        QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(tool.icon))), hint, this);
+    action->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    connect(action, &QAction::triggered, this, tool.run);
+    bar->addAction(action);
+    if (QWidget* button = bar->widgetForAction(action)) {
+      button->setObjectName(action->objectName());
+      button->setAccessibleName(hint);
+      if (hint.isEmpty()) button->setToolTip(QString());
+    }
+    tools_[static_cast<std::size_t>(i)] = action;
+    if (tool.command) commandActions_.push_back(action);
+    const int number = i + 1;
+    if (separatorAfter(number)) {
+      QAction* separator = bar->addSeparator();
+      separator->setObjectName(QStringLiteral("ToolSeparatorAfter%1").arg(number));
+      if (number == 13 || number == 14) separator->setVisible(false);
+    }
+  }
+  // The design file size command is present but not shown.
+  tools_[3]->setVisible(false);
+  tools_[12]->setCheckable(true);
+
+  auto item = [this](QMenu* menu, const char* caption, std::function<void()> run,
+                     bool command = true) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    connect(action, &QAction::triggered, this, std::move(run));
+    if (command) commandActions_.push_back(action);
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  item(file, "Открыть...", [this] { openProjectFile(); });
+  item(file, "Сохранить...", [this] { saveProjectFile(); });
+  QMenu* device = menuBar()->addMenu(QStringLiteral("Устройство"));
+  item(device, "Импорт конфигурации", [this] { importConfigurationFile(); });
+  item(device, "Загрузить конфигурацию", [this] { loadConfiguration(); });
+  item(device, "Записать конфигурацию", [this] { writeConfiguration(); });
+  item(device, "Редактировать конфигурацию", [this] { editConfigurationCommand(); });
+  item(device, "Установить дату и время", [this] { showDateTime(); });
+  item(device, "Настройка модулей", [this] { showModuleSetup(); });
+  connectionMenuAction_ = item(device, "Настройка соединения", [this] { connectionButton(); });
+  QMenu* journals = menuBar()->addMenu(QStringLiteral("Журналы"));
+  for (int number : {7, 9, 8}) {
+    static const char* const captions[] = {"Загрузить журнал событий", "Сохранить журнал событий",
+                                           "Загрузить журнал событий из файла"};
+    const char* caption = captions[number == 7 ? 0 : number == 9 ? 1 : 2];
+    item(journals, caption,
+         [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
+  }
+  journals->addSeparator();
+  for (int number : {10, 12, 11}) {
+    static const char* const captions[] = {"Загрузить журнал неисправностей",
+                                           "Сохранить журнал неисправностей",
+                                           "Загрузить журнал неисправностей из файла"};
+    const char* caption = captions[number == 10 ? 0 : number == 12 ? 1 : 2];
+    item(journals, caption,
+         [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
+  }
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
+  item(
+      help, "Справка", [] {}, false);
+  item(
+      help, "О программе", [this] { showAbout(); }, false);
+}
+
+QWidget* TForm1::buildDevicePage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("DevicePage"));
+  deviceView_ = new DeviceView(*model_, *link_, *catalogue_, messages_, page);
+  deviceView_->setObjectName(QStringLiteral("DeviceView"));
+  deviceView_->setConnectOnDemand([this] { return connectOnDemand(); });
+
+  auto* control = new QGroupBox(QStringLiteral("Управление"), page);
+  control->setObjectName(QStringLiteral("ControlGroup"));
+  auto* controlLayout = new QVBoxLayout(control);
+  const auto button = [&](const char* caption, const char* name, std::function<void()> run) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), control);
+    b->setObjectName(QString::fromLatin1(name));
+    connect(b, &QPushButton::clicked, this, std::move(run));
+    controlLayout->addWidget(b);
+    commandButtons_.push_back(b);
+    return b;
+  };
+  button("Редактирование конфигурации", "EditConfigButton", [this] { editConfigurationCommand(); });
+  button("Дата и время", "DateTimeButton", [this] { showDateTime(); });
+  button("Настройка модулей", "ModuleSetupButton", [this] { showModuleSetup(); });
+  button("Загрузка логики", "LogicWriterButton", [this] { showLogicWriter(); });
+
+  auto* panel = new QGroupBox(QStringLiteral("Лицевая панель"), page);
+  panel->setObjectName(QStringLiteral("FrontPanelGroup"));
+  auto* panelLayout = new QGridLayout(panel);
+  for (std::size_t i = 0; i < lamps_.size(); ++i) {
+    const QString caption = QString::fromUtf8(kPanelLampCaptions[i]);
+    lamps_[i] = new IndicatorLamp(caption, panel);
+    lamps_[i]->setObjectName(QStringLiteral("PanelLamp%1").arg(i + 1));
+    auto* label = new QLabel(caption, panel);
+    label->setWordWrap(true);
+    panelLayout->addWidget(lamps_[i], static_cast<int>(i), 0, Qt::AlignVCenter);
+    panelLayout->addWidget(label, static_cast<int>(i), 1);
+  }
+  resetButton_ = new QPushButton(QStringLiteral("Сброс"), panel);
+  resetButton_->setObjectName(QStringLiteral("ResetButton"));
+  connect(resetButton_, &QPushButton::clicked, this, &TForm1::frontPanelReset);
+  commandButtons_.push_back(resetButton_);
+  panelLayout->addWidget(resetButton_, 4, 0, 1, 2);
+  panelLayout->setColumnStretch(1, 1);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(control);
+  side->addWidget(panel);
+  side->addStretch();
+  auto* sideBox = new QWidget(page);
+  sideBox->setLayout(side);
+  sideBox->setFixedWidth(250);
+  side->setContentsMargins(0, 0, 0, 0);
+
+  auto* layout = new QHBoxLayout(page);
+  layout->addWidget(deviceView_, 1);
+  layout->addWidget(sideBox);
+  return page;
+}
+
+void TForm1::buildStatusLine() {
+  QStatusBar* status = statusBar();
+  status->setObjectName(QStringLiteral("StatusBar1"));
+  status->setSizeGripEnabled(false);
+  auto* caption = new QLabel(QStringLiteral("Ход выполнения операции:"), status);
+  progressBar_ = new QProgressBar(status);
+  progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+  progressBar_->setAccessibleName(QStringLiteral("Ход выполнения операции:"));
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
+  progressBar_->setFixedWidth(220);
+  stepText_ = new QLabel(status);
+  stepText_->setObjectName(QStringLiteral("StepText"));
+  stepText_->setMinimumWidth(110);
+  auto* connectionCaption = new QLabel(QStringLiteral("Статус соединения с устройством"), status);
+  connectionLamp_ = new IndicatorLamp(QStringLiteral("Статус соединения с устройством"), status);
+  connectionLamp_->setObjectName(QStringLiteral("ConnectionLamp"));
+  status->addWidget(caption);
+  status->addWidget(progressBar_);
+  status->addWidget(stepText_, 1);
+  status->addPermanentWidget(connectionCaption);
+  status->addPermanentWidget(connectionLamp_);
+}
+
+template <class Command>
+void TForm1::runCommand(Command&& command, bool modal) {
+  // One thread: a command that waits on the device lets events run, so a
+  // second one could start in its middle; it is refused instead.
+  if (commandRunning_ || link_->Busy) {
+    QApplication::beep();
+    return;
+  }
+  commandRunning_ = true;
+  // A modal window keeps the user off this one by itself; greying the
+  // window behind it would only hide what it shows.
+  if (!modal) updateCommandStates();
+  try {
+    command();
+  } catch (const std::exception& e) {
+    messages_.error(e.what());
+  }
+  commandRunning_ = false;
+  if (!modal) updateCommandStates();
+  mirror();
+  if (closePending_) {
+    closePending_ = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
+void TForm1::updateCommandStates() {
+  const bool free = !commandRunning_;
+  for (QAction* action : commandActions_) action->setEnabled(free);
+  for (QPushButton* button : commandButtons_) button->setEnabled(free);
+  pages_->setEnabled(free);
+}
+
+void TForm1::mirror() {
+  const ConnectionView& view = controller_->view();
+  tools_[12]->setChecked(view.buttonPressed);
+  connectionLamp_->setColour(view.connection);
+  for (std::size_t i = 0; i < lamps_.size(); ++i) lamps_[i]->setColour(view.panel[i]);
+  if (view.watchdogOn && !resting_) {
+    if (!watchdog_->isActive()) watchdog_->start();
+  } else {
+    watchdog_->stop();
+  }
+}
+
+void TForm1::setStepText(const std::string& text) {
+  stepText_->setText(QString::fromStdString(text));
+}
+
+void TForm1::setProjectFileName(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  setWindowTitle(name.isEmpty() ? QString::fromUtf8(kProgramTitle)
+                                : QString::fromUtf8(kProgramTitle) + QStringLiteral(" - ") + name);
+}
+
+void TForm1::showConnectionDialog() {
+  TForm2 dialog(*link_, messages_, /*automaticPortChoice=*/false, this);
+  dialog.exec();
+}
+
+bool TForm1::connectOnDemand() {
+  const bool connected = controller_->connectOnDemand([this] { showConnectionDialog(); });
+  mirror();
+  return connected;
+}
+
+void TForm1::connectionButton() {
+  if (commandRunning_ || link_->Busy) {
+    mirror();  // the button keeps showing the link's state
+    return;
+  }
+  controller_->connectionButton([this] { showConnectionDialog(); });
+  mirror();
+}
+
+void TForm1::watchdogTick() {
+  // The tick may show a message box; no second tick meanwhile.
+  watchdog_->stop();
+  controller_->watchdogTick();
+  mirror();
+}
+
+void TForm1::frontPanelReset() {
+  runCommand([this] {
+    controller_->frontPanelReset([this](int milliseconds) {
+      // The device needs the pause; the window keeps painting, but takes no
+      // input and polls nothing until it is over.
+      resting_ = true;
+      mirror();
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      QEventLoop pause;
+      QTimer::singleShot(milliseconds, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+      pause.exec(QEventLoop::ExcludeUserInputEvents);
+      QApplication::restoreOverrideCursor();
+      resting_ = false;
+    });
+  });
+}
+
+void TForm1::openProjectFile(const QString& given) {
+  QString file = given;
+  if (file.isEmpty()) {
+    file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Открыть проект"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QString::fromUtf8(kProjectFilter));
+    if (file.isEmpty()) return;
+  }
+  runCommand([&] {
+    if (openProject(*model_, *catalogue_, toPath(file), messages_)) {
+      deviceView_->refreshTree();
+      setProjectFileName(file);
+    }
+  });
+}
+
+void TForm1::saveProjectFile(const QString& given) {
+  QString file = given;
+  if (file.isEmpty()) {
+    QFileDialog dialog(this, QStringLiteral("Сохраниь проект"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                       QString::fromUtf8(kProjectFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("kr5"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    file = dialog.selectedFiles().constFirst();
+  }
+  runCommand([&] {
+    if (saveProject(*model_, toPath(file), messages_)) setProjectFileName(file);
+  });
+}
+
+void TForm1::importConfigurationFile(const QString& given) {
+  QString file = given;
+  if (file.isEmpty()) {
+    file = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Импорт конфигурации"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QString::fromUtf8(kDesignFilter));
+    if (file.isEmpty()) return;
+  }
+  runCommand(
+      [&] {
+        const ImportOutcome outcome = importConfigurationOutcome(
+            owner(), *catalogue_, toPath(file), messages_, editorWindowReview(this, messages_));
+        if (outcome == ImportOutcome::Adopted) {
+          deviceView_->refreshTree();
+          setProjectFileName({});  // the configuration no longer is the file's
+        }
+      },
+      /*modal=*/true);
+}
+
+void TForm1::editConfigurationCommand() {
+  runCommand(
+      [this] {
+        if (editConfiguration(owner(), messages_, editorWindowReview(this, messages_)))
+          deviceView_->refreshTree();
+      },
+      /*modal=*/true);
+}
+
+void TForm1::loadConfiguration() {
+  runCommand([this] {
+    if (deviceView_->loadConfiguration()) setProjectFileName({});
+  });
+}
+
+void TForm1::writeConfiguration() {
+  bool quit = false;
+  runCommand([&] {
+    WriteHooks hooks;
+    hooks.connect = [this] { return connectOnDemand(); };
+    hooks.status = [this](const std::string& text) { setStepText(text); };
+    const WriteOutcome outcome =
+        WriteConfiguration(*link_, *model_, messages_, hooks, unattendedRun());
+    quit = outcome == WriteOutcome::Written && unattendedRun();
+  });
+  if (quit) {
+    exitStatus_ = 0;  // a later write of the same run did what the start-up could not
+    emit quitRequested(0);
+  }
+}
+
+void TForm1::exchangeDesignFileSize() {
+  runCommand([this] {
+    if (!connectOnDemand()) return;
+    ExchangeDesignFileSize(*link_, programDir_, messages_);
+  });
+}
+
+void TForm1::showDateTime() {
+  if (!link_->Connected) return;
+  runCommand(
+      [this] {
+        TDateTimeEditor dialog(*link_, messages_, this);
+        dialog.exec();
+      },
+      /*modal=*/true);
+}
+
+void TForm1::showModuleSetup() {
+  TAddUnitConf dialog(messages_, programDir_, this);
+  dialog.exec();
+}
+
+void TForm1::showLogicWriter() {
+  runCommand(
+      [this] {
+        TForm5 dialog(*link_, messages_, this);
+        dialog.exec();
+      },
+      /*modal=*/true);
+}
+
+void TForm1::showReport() {
+  TForm3 report(*model_, projectInfo_, messages_, this);
+  report.exec();
+}
+
+void TForm1::showAbout() {
+  TAboutBox about(this);
+  about.exec();
+}
+
+void TForm1::runStartupAutomation() {
+  if (arguments_.empty()) return;
+  AutomationMessages messages(messages_, [this] { showReport(); });
+  UnattendedHooks hooks;
+  hooks.connectAutomatically = [this, &messages] {
+    const bool connected = controller_->connectOnDemand([this, &messages] {
+      TForm2 dialog(*link_, messages, /*automaticPortChoice=*/true, this);
+      dialog.connectAutomatically();
+    });
+    mirror();
+    return connected;
+  };
+  hooks.connectOnDemand = [this] { return connectOnDemand(); };
+  hooks.status = [this](const std::string& text) { setStepText(text); };
+
+  UnattendedOutcome outcome = UnattendedOutcome::ImportFailed;
+  runCommand([&] {
+    outcome =
+        RunUnattendedImport(owner(), *catalogue_, *link_,
+                            toPath(QString::fromStdString(arguments_.front())), messages, hooks);
+    deviceView_->refreshTree();
+  });
+  if (outcome == UnattendedOutcome::Written) {
+    exitStatus_ = 0;
+    emit quitRequested(0);
+    return;
+  }
+  exitStatus_ = 1;
+  if (messages.errors == 0) messages_.error(kAutomationNotWrittenText);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  // A command waiting on the device has this window on its stack: the
+  // window closes when it is over.
+  if (commandRunning_ || link_->Busy) {
+    closePending_ = true;
+    event->ignore();
+    QTimer::singleShot(200, this, [this] {
+      if (closePending_) close();
+    });
+    return;
+  }
+  closePending_ = false;
+  watchdog_->stop();
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace vesk::ui

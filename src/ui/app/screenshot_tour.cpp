@@ -1,0 +1,72 @@
+#include "ui/app/screenshot_tour.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/app/about_box.h"
+#include "ui/app/main_window.h"
+#include "ui/device/date_time_editor.h"
+#include "ui/journals/journals_page.h"
+#include "ui/link/connection_dialog.h"
+
+namespace vesk::ui {
+
+namespace {
+
+void settle(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void save(QWidget& widget, const QDir& folder, const QString& name) {
+  settle(150);
+  widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+void runScreenshotTour(TForm1& window, const QString& folderName) {
+  QDir folder(folderName);
+  folder.mkpath(QStringLiteral("."));
+  settle(300);
+
+  // The connection button opens the dialog; it is grabbed as the user
+  // first sees it, then its OK is pressed.
+  QTimer::singleShot(300, &window, [&folder] {
+    if (auto* dialog = qobject_cast<TForm2*>(QApplication::activeModalWidget())) {
+      save(*dialog, folder, QStringLiteral("connection-dialog"));
+      dialog->okStep();
+    }
+  });
+  window.connectionButton();
+  window.loadConfiguration();
+  window.watchdogTick();
+  save(window, folder, QStringLiteral("device-page"));
+
+  window.toolAction(7)->trigger();
+  window.pages()->setCurrentWidget(window.journalsPage());
+  save(window, folder, QStringLiteral("journals-page"));
+  window.pages()->setCurrentIndex(0);
+
+  if (window.link().Connected) {
+    TDateTimeEditor clock(window.link(), window.messages(), &window);
+    clock.show();
+    settle(700);
+    save(clock, folder, QStringLiteral("clock-dialog"));
+  }
+  {
+    TAboutBox about(&window);
+    about.show();
+    save(about, folder, QStringLiteral("about"));
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace vesk::ui
