@@ -142,9 +142,11 @@ void TForm1::build(MainWindowOptions options) {
   connect(journals_, &JournalsPage::showRequested, this,
           [this] { pages_->setCurrentWidget(journals_); });
   connect(journals_, &JournalsPage::configurationReplaced, this, [this] {
-    deviceView_->refreshTree();
+    showConfiguration();
     setProjectFileName({});
   });
+  // A renamed block or signal names the journal rows anew.
+  connect(deviceView_, &DeviceView::configurationRenamed, journals_, &JournalsPage::showJournals);
   setCentralWidget(pages_);
 
   buildActions();
@@ -278,6 +280,9 @@ void TForm1::buildActions() {
     item(journals, caption,
          [this, number] { tools_[static_cast<std::size_t>(number - 1)]->trigger(); });
   }
+  journals->addSeparator();
+  item(journals, "Экспорт в CSV",
+       [this] { runCommand([this] { journals_->exportCsv(); }, /*modal=*/true); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   item(
       help, "Справка", [] {}, false);
@@ -291,6 +296,7 @@ QWidget* TForm1::buildDevicePage() {
   deviceView_ = new DeviceView(*model_, *link_, *catalogue_, messages_, page);
   deviceView_->setObjectName(QStringLiteral("DeviceView"));
   deviceView_->setConnectOnDemand([this] { return connectOnDemand(); });
+  deviceView_->setLogicListing(&logicListing_);
 
   auto* control = new QGroupBox(QStringLiteral("Управление"), page);
   control->setObjectName(QStringLiteral("ControlGroup"));
@@ -412,6 +418,11 @@ void TForm1::mirror() {
   }
 }
 
+void TForm1::showConfiguration() {
+  deviceView_->refreshTree();
+  journals_->showJournals();
+}
+
 void TForm1::setStepText(const std::string& text) {
   stepText_->setText(QString::fromStdString(text));
 }
@@ -477,7 +488,7 @@ void TForm1::openProjectFile(const QString& given) {
   }
   runCommand([&] {
     if (openProject(*model_, *catalogue_, toPath(file), messages_)) {
-      deviceView_->refreshTree();
+      showConfiguration();
       setProjectFileName(file);
     }
   });
@@ -515,7 +526,7 @@ void TForm1::importConfigurationFile(const QString& given) {
         const ImportOutcome outcome = importConfigurationOutcome(
             owner(), *catalogue_, toPath(file), messages_, editorWindowReview(this, messages_));
         if (outcome == ImportOutcome::Adopted) {
-          deviceView_->refreshTree();
+          showConfiguration();
           setProjectFileName({});  // the configuration no longer is the file's
         }
       },
@@ -526,14 +537,17 @@ void TForm1::editConfigurationCommand() {
   runCommand(
       [this] {
         if (editConfiguration(owner(), messages_, editorWindowReview(this, messages_)))
-          deviceView_->refreshTree();
+          showConfiguration();
       },
       /*modal=*/true);
 }
 
 void TForm1::loadConfiguration() {
   runCommand([this] {
-    if (deviceView_->loadConfiguration()) setProjectFileName({});
+    if (deviceView_->loadConfiguration()) {
+      journals_->showJournals();
+      setProjectFileName({});
+    }
   });
 }
 
@@ -565,6 +579,7 @@ void TForm1::showDateTime() {
   runCommand(
       [this] {
         TDateTimeEditor dialog(*link_, messages_, this);
+        installHelp(&dialog, kHelpDateTime);
         dialog.exec();
       },
       /*modal=*/true);
@@ -579,6 +594,7 @@ void TForm1::showLogicWriter() {
   runCommand(
       [this] {
         TForm5 dialog(*link_, messages_, this);
+        dialog.setConnector([this](TSprintM&) { return connectOnDemand(); });
         dialog.exec();
       },
       /*modal=*/true);
@@ -614,7 +630,7 @@ void TForm1::runStartupAutomation() {
     outcome =
         RunUnattendedImport(owner(), *catalogue_, *link_,
                             toPath(QString::fromStdString(arguments_.front())), messages, hooks);
-    deviceView_->refreshTree();
+    showConfiguration();
   });
   if (outcome == UnattendedOutcome::Written) {
     exitStatus_ = 0;

@@ -124,6 +124,8 @@ class TForm1 : public QMainWindow {
   template <class Command>
   void runCommand(Command&& command, bool modal = false);
   void updateCommandStates();
+  // The tree and the journal rows after the configuration was replaced.
+  void showConfiguration();
   void setStepText(const std::string& text);
   void setProjectFileName(const QString& file);
   bool unattendedRun() const { return !arguments_.empty(); }

@@ -1,8 +1,9 @@
 #include "ui/config/configuration_editor_window.h"
 
+#include "ui/app/help.h"
+
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -13,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QUrl>
@@ -26,7 +26,6 @@
 namespace vesk::ui {
 namespace {
 
-constexpr auto kHelpFile = "VESK_Configurator.chm";
 
 // Fixed column widths: sizing to contents would read every cell of a
 // thousand-row table each time the window opens.
@@ -64,8 +63,7 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
   setObjectName(QStringLiteral("ZUNDAImt"));
   setWindowTitle(QStringLiteral("Редактор конфигурации"));
   setModal(true);
-  setProperty("helpFile", QString::fromLatin1(kHelpFile));
-  setProperty("helpContext", kHelpContext);
+  installHelp(this, kHelpContext);
 
   // "Информация о файле конфигурации"
   GroupBox1 = new QGroupBox(QStringLiteral("Информация о файле конфигурации"), this);
@@ -167,12 +165,6 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
           [this] { RadioGroup1Click(MapMode::HideUnused); });
   connect(showAll_, &QRadioButton::clicked, this, [this] { RadioGroup1Click(MapMode::ShowAll); });
 
-  // F1: the help file beside the program, when there is one.
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [] {
-    const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile);
-    if (QFileInfo::exists(file)) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-  });
 
   showEditorState();
 }

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "device/clock_record.h"
-#include "ui/device/help_context.h"
+#include "ui/app/help.h"
 
 namespace vesk::ui {
 
@@ -27,7 +27,7 @@ TDateTimeEditor::TDateTimeEditor(TSprintM& link, Messages& messages, QWidget* pa
       Timer1(new QTimer(this)) {
   setObjectName(QStringLiteral("TDateTimeEditor"));
   setWindowTitle(QStringLiteral("Установка даты и времени"));
-  setHelpContext(this, kHelpContext);
+  installHelp(this, kHelpContext);
   setFixedSize(430, 190);
 
   QFont bold = Label1->font();

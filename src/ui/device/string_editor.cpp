@@ -6,7 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "ui/device/help_context.h"
+#include "ui/app/help.h"
 
 namespace vesk::ui {
 
@@ -17,7 +17,7 @@ TStringEditor::TStringEditor(QWidget* parent)
       Button2(new QPushButton(QStringLiteral("Отмена"), this)) {
   setObjectName(QStringLiteral("TStringEditor"));
   setWindowTitle(QStringLiteral("Редактор текста"));
-  setHelpContext(this, kHelpContext);
+  installHelp(this, kHelpContext);
   setModal(true);
   setFixedSize(420, 190);
 

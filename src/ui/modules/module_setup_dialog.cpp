@@ -1,8 +1,9 @@
 #include "ui/modules/module_setup_dialog.h"
 
+#include "ui/app/help.h"
+
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStyle>
@@ -34,7 +34,6 @@ const char* const kInitialCaptions[5] = {"Тип блока: Нет данных
                                          "Версия АП: Нет данных", "Версия ПО: Нет данных",
                                          "Дата ПО: Нет данных"};
 constexpr const char* kPathCaption = "Путь к файлам устройства: ";
-constexpr const char* kHelpFile = "VESK_Configurator.chm";
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -60,13 +59,10 @@ std::optional<std::string> pickFolderWithDialog(QWidget* parent, const QString& 
 TAddUnitConf::TAddUnitConf(Messages& messages, fs::path programDir, QWidget* parent)
     : QDialog(parent), messages_(messages), programDir_(std::move(programDir)) {
   setWindowTitle(QStringLiteral("Настройка модулей"));
-  setProperty("helpContext", kHelpContext);
+  installHelp(this, kHelpContext);
   pickFolder_ = [this](const QString& title) { return pickFolderWithDialog(this, title); };
   buildLayout();
 
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  help->setContext(Qt::WindowShortcut);
-  connect(help, &QShortcut::activated, this, &TAddUnitConf::showHelp);
 
   settings_ = LoadSettings(programDir_ / "config.dat", documentsFolder(), messages_);
   tempFolderEdit_->setText(text(settings_.tempFolder));
@@ -279,13 +275,6 @@ void TAddUnitConf::pickTempFolder() {
   if (!picked) return;
   SetTempFolder(settings_, *picked);
   tempFolderEdit_->setText(text(settings_.tempFolder));
-}
-
-void TAddUnitConf::showHelp() {
-  const fs::path help = programDir_ / kHelpFile;
-  std::error_code ec;
-  if (fs::is_regular_file(help, ec))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(help.string())));
 }
 
 void TAddUnitConf::drivesChanged() {

@@ -59,7 +59,6 @@ class TAddUnitConf : public QDialog {
   void clearModule();
   void quickOperation(const std::function<bool(ModuleFileSet&)>& change);
   void pickTempFolder();
-  void showHelp();
   // The watched folders changed: compare with the last look and follow.
   void drivesChanged();
   void rearmWatcher();
