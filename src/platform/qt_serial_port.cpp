@@ -62,8 +62,8 @@ bool QtSerialPort::open(const std::string& name) {
 #ifdef _WIN32
     openError_ = PortOpenError::Busy;
 #else
-    if (::access(port_.systemLocation().toLocal8Bit().constData(), R_OK | W_OK) == 0)
-      openError_ = PortOpenError::Busy;
+    const std::string path = target.front() == '/' ? target : "/dev/" + target;
+    if (::access(path.c_str(), R_OK | W_OK) == 0) openError_ = PortOpenError::Busy;
 #endif
   }
   return opened;

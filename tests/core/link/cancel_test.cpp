@@ -67,6 +67,7 @@ TEST_F(CancelTest, MultiFrameReadsStopBeforeTheNextFrame) {
   EXPECT_EQ(cases[0].read(link), kFailure);
   EXPECT_TRUE(port.writes.empty());
   cancel.clear();
+  cancelAt = static_cast<std::size_t>(-1);
   EXPECT_EQ(cases[0].read(link), kSuccess);
   EXPECT_FALSE(link.Cancelled);
 }
