@@ -22,7 +22,8 @@ extern "C" void onInterrupt(int) {
   if (writing.load()) {
     if (!writeNoticeGiven.exchange(true)) {
 #ifndef _WIN32
-      const ssize_t ignored = ::write(STDERR_FILENO, kWriteGoesOnText, std::strlen(kWriteGoesOnText));
+      const ssize_t ignored =
+          ::write(STDERR_FILENO, kWriteGoesOnText, std::strlen(kWriteGoesOnText));
       (void)ignored;
 #endif
     }

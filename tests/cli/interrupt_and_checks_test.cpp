@@ -1,7 +1,6 @@
 // vesk under Ctrl+C and over a line that changes replies.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -67,9 +66,9 @@ class VeskInterrupts : public ::testing::Test {
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    const auto imported =
-        runVesk(dir, {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml", "-o",
-                      path("a.kr5")});
+    const auto imported = runVesk(
+        dir,
+        {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml", "-o", path("a.kr5")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
   }
   void TearDown() override { fs::remove_all(dir); }

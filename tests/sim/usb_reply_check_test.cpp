@@ -41,7 +41,8 @@ std::vector<std::uint8_t> randomImage(std::size_t size, unsigned seed) {
 // would take a changed piece as it came. Two changed replies never follow
 // each other, so the retry always mends the exchange.
 TEST(UsbReplyCheck, ChangedRepliesAreRetriedAndImagesReadExactly) {
-  for (const std::optional<std::uint32_t> password : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1234}}) {
+  for (const std::optional<std::uint32_t> password :
+       {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1234}}) {
     SCOPED_TRACE(password ? "password" : "no password");
     std::vector<std::string> arguments{"--corrupt-every", "5"};
     if (password) arguments.insert(arguments.end(), {"--password", "1234"});

@@ -19,8 +19,10 @@ bool storedAs(std::span<const std::uint8_t, kFrameWithCrcSize> reply, std::uint1
 ReplySeal detectReplySeal(std::span<const std::uint8_t, kFrameWithCrcSize> reply) {
   const std::uint16_t crc = frameCrc(reply.first<kDeviceFrameSize>(), false, 0);
   ReplySeal seal;
-  seal.highFirst = reply[frame::kCrcFirst] == crcHigh(crc) && reply[frame::kCrcSecond] == crcLow(crc);
-  seal.lowFirst = reply[frame::kCrcFirst] == crcLow(crc) && reply[frame::kCrcSecond] == crcHigh(crc);
+  seal.highFirst =
+      reply[frame::kCrcFirst] == crcHigh(crc) && reply[frame::kCrcSecond] == crcLow(crc);
+  seal.lowFirst =
+      reply[frame::kCrcFirst] == crcLow(crc) && reply[frame::kCrcSecond] == crcHigh(crc);
   return seal;
 }
 

@@ -44,8 +44,16 @@ TEST_F(CancelTest, MultiFrameReadsStopBeforeTheNextFrame) {
   };
   static std::vector<std::uint8_t> buffer(kLogicImageBytes);
   const std::vector<Case> cases{
-      {"ReadConfigImage", [](TSprintM& l) { l.Image = buffer; return l.ReadConfigImage(); }},
-      {"ReadLogicImage", [](TSprintM& l) { l.Image = buffer; return l.ReadLogicImage(); }},
+      {"ReadConfigImage",
+       [](TSprintM& l) {
+         l.Image = buffer;
+         return l.ReadConfigImage();
+       }},
+      {"ReadLogicImage",
+       [](TSprintM& l) {
+         l.Image = buffer;
+         return l.ReadLogicImage();
+       }},
       {"ReadNodeTable", [](TSprintM& l) { return l.ReadNodeTable(1, buffer, 127); }},
       {"ReadEventRecords", [](TSprintM& l) { return l.ReadEventRecords(buffer); }},
       {"ReadFaultRecords", [](TSprintM& l) { return l.ReadFaultRecords(buffer); }},

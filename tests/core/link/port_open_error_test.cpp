@@ -10,11 +10,16 @@ namespace {
 
 TEST(PortOpenError, ErrnoValuesMapToTheirKind) {
   const std::vector<std::pair<int, PortOpenError>> cases{
-      {0, PortOpenError::None},           {EACCES, PortOpenError::NoPermission},
-      {EPERM, PortOpenError::NoPermission}, {EBUSY, PortOpenError::Busy},
-      {EWOULDBLOCK, PortOpenError::Busy}, {ENOENT, PortOpenError::Absent},
-      {ENODEV, PortOpenError::Absent},    {ENXIO, PortOpenError::Absent},
-      {EINVAL, PortOpenError::Other},     {EIO, PortOpenError::Other},
+      {0, PortOpenError::None},
+      {EACCES, PortOpenError::NoPermission},
+      {EPERM, PortOpenError::NoPermission},
+      {EBUSY, PortOpenError::Busy},
+      {EWOULDBLOCK, PortOpenError::Busy},
+      {ENOENT, PortOpenError::Absent},
+      {ENODEV, PortOpenError::Absent},
+      {ENXIO, PortOpenError::Absent},
+      {EINVAL, PortOpenError::Other},
+      {EIO, PortOpenError::Other},
   };
   for (const auto& [error, kind] : cases) EXPECT_EQ(portOpenErrorFromErrno(error), kind) << error;
 }

@@ -13,8 +13,9 @@ enum class Order { High, Low, None };
 // A reply frame with the given data byte, sealed in `order` over the frame
 // alone or, with `password`, over the prefix and the frame.
 Frame39 sealed(Frame39 reply, Order order, std::optional<std::uint32_t> password = std::nullopt) {
-  const std::uint16_t crc = frameCrc(std::span<const std::uint8_t, kDeviceFrameSize>(reply.data(), 37),
-                                     password.has_value(), password.value_or(0));
+  const std::uint16_t crc =
+      frameCrc(std::span<const std::uint8_t, kDeviceFrameSize>(reply.data(), 37),
+               password.has_value(), password.value_or(0));
   if (order == Order::High) {
     reply[37] = crcHigh(crc);
     reply[38] = crcLow(crc);
@@ -93,10 +94,13 @@ TEST(ReplySeal, LaterRepliesMustMatchTheOrderOverFrameOrPasswordAndFrame) {
            Case{"high expected, low came", sealed(reply, Order::Low), high, false, false},
            Case{"low, frame alone", sealed(reply, Order::Low), low, false, true},
            Case{"low expected, high came", sealed(reply, Order::High), low, false, false},
-           Case{"high with the password prefix", sealed(reply, Order::High, 1234), high, true, true},
+           Case{"high with the password prefix", sealed(reply, Order::High, 1234), high, true,
+                true},
            Case{"low with the password prefix", sealed(reply, Order::Low, 1234), low, true, true},
-           Case{"frame alone while a password is in force", sealed(reply, Order::High), high, true, true},
-           Case{"prefix while no password is in force", sealed(reply, Order::High, 1234), high, false, false},
+           Case{"frame alone while a password is in force", sealed(reply, Order::High), high, true,
+                true},
+           Case{"prefix while no password is in force", sealed(reply, Order::High, 1234), high,
+                false, false},
            Case{"prefix of another password", sealed(reply, Order::High, 4321), high, true, false},
            Case{"one bit changed", changed, high, false, false},
            Case{"unsealed connection takes anything", changed, none, false, true},
