@@ -14,7 +14,7 @@
 namespace {
 
 template <typename Port>
-void exchange(benchmark::State& state, bool rs485) {
+void exchange(benchmark::State& state, bool rs485, bool connectFirst = false) {
   vesk::testing::PtyPeer peer(rs485);
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
@@ -27,6 +27,14 @@ void exchange(benchmark::State& state, bool rs485) {
   link.LinkMode = rs485 ? vesk::kLinkRs485 : vesk::kLinkUsb;
   link.BaudIndex = 3;
   vesk::FrameData out{};
+  // After a connection test the link knows that the peer seals its USB
+  // replies and checks every one; without it replies are taken unchecked.
+  std::uint8_t required = 0;
+  if (connectFirst && (link.ReadPasswordRequired(required) != vesk::kSuccess ||
+                       !link.repliesVerified())) {
+    state.SkipWithError("connection test failed");
+    return;
+  }
   for (auto _ : state) {
     if (link.ReadClock(out) != vesk::kSuccess) {
       state.SkipWithError("exchange failed");
@@ -43,8 +51,24 @@ void BM_QSerialPortExchangeRs485(benchmark::State& state) {
   exchange<vesk::QtSerialPort>(state, true);
 }
 void BM_PosixExchangeUsb(benchmark::State& state) { exchange<vesk::PosixSerialPort>(state, false); }
+void BM_PosixExchangeUsbChecked(benchmark::State& state) {
+  exchange<vesk::PosixSerialPort>(state, false, true);
+}
 void BM_PosixExchangeRs485(benchmark::State& state) {
   exchange<vesk::PosixSerialPort>(state, true);
+}
+
+// The reply check alone, over the frame and then over password and frame
+// (the longest way through).
+void BM_ReplySealCheck(benchmark::State& state) {
+  vesk::Frame39 reply{};
+  reply[5] = 0x42;
+  vesk::sealReply(reply, true, 1234);
+  const vesk::ReplySeal seal{true, false};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reply);
+    benchmark::DoNotOptimize(vesk::replySealValid(reply, seal, true, 1234));
+  }
 }
 
 // The share of QSerialPort's own open and close (its lock file is written
@@ -70,6 +94,8 @@ void BM_QSerialPortOpenClose(benchmark::State& state) { openClose<vesk::QtSerial
 void BM_PosixOpenClose(benchmark::State& state) { openClose<vesk::PosixSerialPort>(state); }
 
 BENCHMARK(BM_PosixExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PosixExchangeUsbChecked)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReplySealCheck);
 BENCHMARK(BM_PosixExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PosixOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_QSerialPortExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();

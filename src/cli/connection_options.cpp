@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/cli_support.h"
+#include "cli/interrupts.h"
 #include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
@@ -41,7 +42,12 @@ class QtDeviceConnection final : public DeviceConnection {
   QtDeviceConnection() : port_(makeSerialPort()), link_(*port_, steadyMillisecondClock(), pump_) {
     link_.Progress = &progress_;
     link_.Notices = &messages_;
+    link_.Cancel = &cancel_;
+    watchInterrupts(cancel_);
   }
+  ~QtDeviceConnection() override { stopWatchingInterrupts(); }
+  QtDeviceConnection(const QtDeviceConnection&) = delete;
+  QtDeviceConnection& operator=(const QtDeviceConnection&) = delete;
   TSprintM& link() override { return link_; }
   ProgressIndicator& progress() override { return progress_; }
 
@@ -50,6 +56,7 @@ class QtDeviceConnection final : public DeviceConnection {
   QtEventPump pump_;
   PlainProgress progress_;
   StderrMessages messages_;
+  CancelRequest cancel_;
   TSprintM link_;
 };
 
@@ -159,6 +166,7 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
   SilentMessages quiet;  // the outcome below becomes the one message
   switch (RunConnectionStep(link, choice, askPassword, quiet)) {
     case ConnectionOutcome::Connected:
+      if (!link.repliesVerified()) std::fprintf(stderr, "%s\n", kRepliesNotVerifiedText);
       return connection;
     case ConnectionOutcome::NoPortChosen:
       error = "COM порт не найден";
@@ -172,6 +180,8 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
   }
   return nullptr;
 }
+
+void DeviceConnection::holdInterruptsForWrite() { cli::holdInterruptsForWrite(); }
 
 std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options) {
   std::string error;

@@ -45,10 +45,19 @@ class DeviceConnection {
   virtual ~DeviceConnection() = default;
   virtual TSprintM& link() = 0;
   virtual ProgressIndicator& progress() = 0;
+  // From here on the command writes to the device: Ctrl+C no longer stops
+  // it (see interrupts.h). Reads before this point stay cancellable.
+  void holdInterruptsForWrite();
 };
 
+// Said once after connecting over USB to a unit that does not checksum its
+// replies.
+inline constexpr const char* kRepliesNotVerifiedText =
+    "Ответы устройства не защищены контрольной суммой: данные не проверяются";
+
 // Opens the connection as the connection dialog's OK step does: port name,
-// link mode and RS-485 fields, the connection test, the password. On
+// link mode and RS-485 fields, the connection test, the password. From
+// then until the connection ends, Ctrl+C cancels its reads. On
 // failure returns null and puts the user's message into error (for example
 // "Нет ответа от устройства").
 std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,

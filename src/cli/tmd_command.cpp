@@ -64,6 +64,7 @@ int runTmd(const std::vector<std::string>& args) {
 
   const auto connection = connectDeviceOrReport(options);
   if (!connection) return 1;
+  connection->holdInterruptsForWrite();
   const TransferOutcome outcome =
       WriteModuleLogic(connection->link(), transfer->records[static_cast<std::size_t>(n - 1)],
                        static_cast<std::uint8_t>(rate), messages);

@@ -45,6 +45,7 @@ int runWrite(const std::vector<std::string>& args) {
   }
   auto device = connectDeviceOrReport(connection);
   if (!device) return 1;
+  device->holdInterruptsForWrite();
   TSprintM& link = device->link();
   const WriteOutcome outcome = WriteConfiguration(link, *model, messages, WriteHooks{}, true);
   if (outcome != WriteOutcome::Written) return 1;

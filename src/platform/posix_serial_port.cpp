@@ -56,19 +56,29 @@ PosixSerialPort::~PosixSerialPort() { close(); }
 
 bool PosixSerialPort::open(const std::string& name) {
   close();
+  openError_ = PortOpenError::Other;
   std::string path = resolvePortName(name);
   if (path.empty()) return false;
   if (path.find('/') == std::string::npos) path = "/dev/" + path;
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = portOpenErrorFromErrno(errno);
+    return false;
+  }
   termios probe{};
-  // Not a terminal, or held by another program: not ours to use.
-  if (::tcgetattr(fd, &probe) != 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::tcgetattr(fd, &probe) != 0) {  // not a terminal: not ours to use
     ::close(fd);
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // held by another program
+    const int error = errno;
+    ::close(fd);
+    openError_ = error == EWOULDBLOCK ? PortOpenError::Busy : portOpenErrorFromErrno(error);
     return false;
   }
   ::ioctl(fd, TIOCEXCL);
   fd_ = fd;
+  openError_ = PortOpenError::None;
   return true;
 }
 

@@ -20,6 +20,7 @@ class PosixSerialPort final : public SerialPort {
   PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
   bool open(const std::string& name) override;
+  PortOpenError lastOpenError() const override { return openError_; }
   bool applySettings(const LineSettings& settings) override;
   bool applyTimeouts(const PortTimeouts& timeouts) override;
   bool setQueueSizes(std::size_t input, std::size_t output) override;
@@ -32,6 +33,7 @@ class PosixSerialPort final : public SerialPort {
 
  private:
   int fd_ = -1;
+  PortOpenError openError_ = PortOpenError::None;
   PortTimeouts timeouts_;
 };
 

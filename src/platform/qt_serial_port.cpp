@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "platform/simulator_registry.h"
 
 namespace vesk {
@@ -32,12 +36,37 @@ QtSerialPort::~QtSerialPort() {
   if (port_.isOpen()) port_.close();
 }
 
+PortOpenError portOpenErrorFromQt(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::NoError: return PortOpenError::None;
+    case QSerialPort::PermissionError: return PortOpenError::NoPermission;
+    case QSerialPort::DeviceNotFoundError: return PortOpenError::Absent;
+    default: return PortOpenError::Other;
+  }
+}
+
 bool QtSerialPort::open(const std::string& name) {
   if (port_.isOpen()) port_.close();
+  openError_ = PortOpenError::Other;
   const std::string target = resolvePortName(name);
   if (target.empty()) return false;
   port_.setPortName(QString::fromStdString(target));
-  return port_.open(QIODevice::ReadWrite);
+  const bool opened = port_.open(QIODevice::ReadWrite);
+  openError_ = opened ? PortOpenError::None : portOpenErrorFromQt(port_.error());
+  if (!opened && openError_ == PortOpenError::None) openError_ = PortOpenError::Other;
+  if (openError_ == PortOpenError::NoPermission) {
+    // Qt says "permission" also for a port that another program holds (its
+    // lock file, or the system's refusal to share it). Windows refuses every
+    // second opener of a COM port that way; elsewhere a port we may read and
+    // write but cannot open is taken.
+#ifdef _WIN32
+    openError_ = PortOpenError::Busy;
+#else
+    const std::string path = target.front() == '/' ? target : "/dev/" + target;
+    if (::access(path.c_str(), R_OK | W_OK) == 0) openError_ = PortOpenError::Busy;
+#endif
+  }
+  return opened;
 }
 
 bool QtSerialPort::applySettings(const LineSettings& s) {

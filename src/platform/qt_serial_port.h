@@ -21,6 +21,7 @@ class QtSerialPort final : public SerialPort {
   ~QtSerialPort() override;
 
   bool open(const std::string& name) override;
+  PortOpenError lastOpenError() const override { return openError_; }
   bool applySettings(const LineSettings& settings) override;
   bool applyTimeouts(const PortTimeouts& timeouts) override;
   bool setQueueSizes(std::size_t input, std::size_t output) override;
@@ -34,10 +35,14 @@ class QtSerialPort final : public SerialPort {
  private:
   QSerialPort port_;
   PortTimeouts timeouts_;
+  PortOpenError openError_ = PortOpenError::None;
 };
 
 // Where a port name leads: a registered simulator's pty for its name, else
 // the name itself (QSerialPort takes both system names and full paths).
 std::string resolvePortName(const std::string& name);
+
+// The kind of a failed open for QSerialPort's error code.
+PortOpenError portOpenErrorFromQt(QSerialPort::SerialPortError error);
 
 }  // namespace vesk

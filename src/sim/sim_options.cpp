@@ -45,7 +45,9 @@ const char* const kSimUsage =
     "  --trip --fault --current --excluded   front-panel indicators on\n"
     "  --events N --faults N --seed S        journal contents (default 64, 16, 1)\n"
     "  --drop-every N --corrupt-every N --status1-every N --delay-ms MS --silent-after N\n"
-    "  --wire-baud B            replies take the line time of request and reply at B bit/s\n";
+    "  --wire-baud B            replies take the line time of request and reply at B bit/s\n"
+    "  --lose-write ADDRESS     acknowledge the configuration piece holding byte ADDRESS\n"
+    "                           (0..32767) but keep its old bytes\n";
 
 SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   SimOptions options;
@@ -94,6 +96,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     else if (option == "--delay-ms") options.line.faults.delayMs = static_cast<unsigned>(parseNumber(option, value(), 0, 600'000));
     else if (option == "--silent-after") options.line.faults.silentAfter = count();
     else if (option == "--wire-baud") options.wireBaud = static_cast<unsigned>(parseNumber(option, value(), 1, 10'000'000));
+    else if (option == "--lose-write") options.device.loseWriteAt = static_cast<std::uint16_t>(parseNumber(option, value(), 0, 32767));
     else throw std::invalid_argument("unknown option " + option);
   }
   return options;

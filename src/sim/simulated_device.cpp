@@ -185,6 +185,8 @@ bool SimulatedDevice::commandControlUnit(std::span<const std::uint8_t, kFrameByt
   if (code == kConfigurationPiece) {
     const std::size_t address = p1 | (p2 << 8);
     if (address + kDataSize > configuration_.size()) return false;
+    const auto& lost = setup_.loseWriteAt;
+    if (lost && *lost >= address && *lost < address + kDataSize) return true;
     std::copy(data.begin(), data.end(), configuration_.begin() + static_cast<std::ptrdiff_t>(address));
     configurationChanged();
     return true;

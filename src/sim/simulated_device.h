@@ -37,6 +37,9 @@ struct DeviceSetup {
   unsigned faults = 0;
   std::uint32_t seed = 1;
   std::vector<std::uint16_t> knownFaultCodes;
+  // A configuration piece covering this byte address is acknowledged but not
+  // stored, like a unit whose memory fails to take a write.
+  std::optional<std::uint16_t> loseWriteAt;
 };
 
 class SimulatedDevice {

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "device/clock_record.h"
 #include "link/link.h"
@@ -123,6 +126,57 @@ TEST_P(PortOnPty, SilentPeerAndMissingPortFail) {
   EXPECT_EQ(link.ReadPasswordRequired(flag), kFailure);
   link.PortName = "no parentheses";
   EXPECT_EQ(link.ReadPasswordRequired(flag), kFailure);
+}
+
+TEST_P(PortOnPty, AFailedOpenTellsWhetherThePortIsAbsentOrBusy) {
+  const auto port = makePort(GetParam());
+  EXPECT_FALSE(port->open("/dev/pts/no-such-terminal"));
+  EXPECT_EQ(port->lastOpenError(), PortOpenError::Absent);
+
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ready());
+  const auto holder = makePort(GetParam());
+  ASSERT_TRUE(holder->open(peer.slavePath()));
+  EXPECT_FALSE(port->open(peer.slavePath()));
+  EXPECT_EQ(port->lastOpenError(), PortOpenError::Busy);
+  holder->close();
+  ASSERT_TRUE(port->open(peer.slavePath()));
+  EXPECT_EQ(port->lastOpenError(), PortOpenError::None);
+  port->close();
+}
+
+// The permission case needs a user without rights to the device: as root
+// the test opens a pseudo-terminal only root may use from a child that has
+// given up root; as another user, a terminal with no rights at all.
+TEST(PosixPortOpen, AForbiddenPortIsANoPermissionError) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string path = ::ptsname(master);
+  ASSERT_EQ(::chown(path.c_str(), 0, 0), ::geteuid() == 0 ? 0 : -1);
+  ASSERT_EQ(::chmod(path.c_str(), ::geteuid() == 0 ? 0600 : 0000), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    PosixSerialPort port;
+    const bool opened = port.open(path);
+    ::_exit(opened ? 101 : static_cast<int>(port.lastOpenError()));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 100) << "could not give up root";
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(PortOpenError::NoPermission));
+}
+
+TEST(QtPortOpen, QtErrorsMapToTheirKind) {
+  EXPECT_EQ(portOpenErrorFromQt(QSerialPort::NoError), PortOpenError::None);
+  EXPECT_EQ(portOpenErrorFromQt(QSerialPort::PermissionError), PortOpenError::NoPermission);
+  EXPECT_EQ(portOpenErrorFromQt(QSerialPort::DeviceNotFoundError), PortOpenError::Absent);
+  EXPECT_EQ(portOpenErrorFromQt(QSerialPort::OpenError), PortOpenError::Other);
 }
 
 TEST_P(PortOnPty, ASimulatorIsListedAndOpenedByItsName) {

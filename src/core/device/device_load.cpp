@@ -1,6 +1,7 @@
 #include "device/device_load.h"
 
 #include <algorithm>
+#include <memory>
 #include <fmt/format.h>
 #include <span>
 
@@ -8,6 +9,7 @@
 #include "config/configuration_image.h"
 #include "device/device_tree.h"
 #include "link/link.h"
+#include "link/read_end_notice.h"
 #include "text/cp1251.h"
 
 namespace vesk {
@@ -177,10 +179,52 @@ void decodeImages(DeviceModel& model, Catalogue& catalogue) {
   }
 }
 
-bool readFailed(Messages& messages) {
-  messages.error(kDeviceReadErrorText);
+bool readFailed(Messages& messages, const TSprintM& link) {
+  reportFailedRead(messages, link, kDeviceReadErrorText);
   return false;
 }
+
+// The images are read in place, frame by frame: a load that fails or is
+// cancelled half way puts back what they held, so a later save or write
+// never takes a mix of two configurations. A cancelled load also puts back
+// the node tables; a failed one leaves them reset.
+class LoadRollback {
+ public:
+  explicit LoadRollback(DeviceModel& model)
+      : model_(model),
+        configuration_(model.configurationImage),
+        logic_(model.logicImage),
+        tables_{model.nodeHealth, model.nodeType, model.nodeTypeMismatch, model.nodeLink},
+        offlineMode_(model.offlineMode),
+        logicPresent_(model.logicPresent) {}
+  LoadRollback(const LoadRollback&) = delete;
+  LoadRollback& operator=(const LoadRollback&) = delete;
+  ~LoadRollback() {
+    if (kept_) return;
+    model_.configurationImage = configuration_;
+    model_.logicImage = logic_;
+    model_.offlineMode = offlineMode_;
+    model_.logicPresent = logicPresent_;
+    if (link_ != nullptr && link_->Cancelled) {
+      model_.nodeHealth = tables_[0];
+      model_.nodeType = tables_[1];
+      model_.nodeTypeMismatch = tables_[2];
+      model_.nodeLink = tables_[3];
+    }
+  }
+  void watch(const TSprintM& link) { link_ = &link; }
+  void keep() { kept_ = true; }
+
+ private:
+  DeviceModel& model_;
+  ConfigurationImage configuration_;
+  LogicImage logic_;
+  std::array<NodeTable, 4> tables_;
+  bool offlineMode_;
+  std::uint8_t logicPresent_;
+  const TSprintM* link_ = nullptr;
+  bool kept_ = false;
+};
 
 }  // namespace
 
@@ -197,19 +241,22 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
 }
 
 bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link) {
+  // Heap-held: two whole images would be a large stack frame.
+  const auto rollback = std::make_unique<LoadRollback>(model);
+  rollback->watch(link);
   model.resetNodeTables();
 
   link.Image = std::span<std::uint8_t>(model.configurationImage);
   const ResultCode config = link.ReadConfigImage();
   link.Image = {};
-  if (config != kSuccess) return readFailed(messages);
+  if (config != kSuccess) return readFailed(messages, link);
 
   // The tables are taken over only when all four were read, so a failed
   // load leaves their reset values.
   std::array<NodeTable, 4> tables{};
   for (std::uint8_t t = 0; t < 4; ++t)
     if (link.ReadNodeTable(t, tables[t], static_cast<std::uint8_t>(kBlockCount)) != kSuccess)
-      return readFailed(messages);
+      return readFailed(messages, link);
   model.nodeHealth = tables[0];
   model.nodeType = tables[1];
   model.nodeTypeMismatch = tables[2];
@@ -220,7 +267,7 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
   link.Image = std::span<std::uint8_t>(model.logicImage);
   const ResultCode logic = link.ReadLogicImage();
   link.Image = {};
-  if (logic != kSuccess) return readFailed(messages);
+  if (logic != kSuccess) return readFailed(messages, link);
 
   const auto& l = model.logicImage;
   model.logicLength = static_cast<std::uint32_t>(l[0]) | (static_cast<std::uint32_t>(l[1]) << 8) |
@@ -228,6 +275,7 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
   if (model.logicLength == 0 || model.logicLength > kLogicImageSize)
     messages.show("Предупреждение", kLogicNotLoadedText, MessageIcon::Information);
 
+  rollback->keep();
   DecodeDeviceModel(model, catalogue);
   BuildDeviceTree(model, messages);
   return true;

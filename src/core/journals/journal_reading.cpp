@@ -1,15 +1,31 @@
 #include "journals/journal_reading.h"
 
+#include <functional>
+#include <memory>
+
 #include "device/device_load.h"
 #include "journals/journal_statistics.h"
 #include "link/link.h"
+#include "link/read_end_notice.h"
 
 namespace vesk {
 
 namespace {
 
-void readFailed(Messages& messages) {
-  messages.show("Ошибка", kJournalReadErrorText, MessageIcon::Error);
+void readFailed(Messages& messages, const TSprintM& link) {
+  reportFailedRead(messages, link, kJournalReadErrorText);
+}
+
+// Reads the record slots beside the journal and takes them over only when
+// all arrived: a failed or cancelled read leaves the journal as it was.
+template <class Buffer>
+bool readRecordsInto(Buffer& raw, bool& empty,
+                     const std::function<ResultCode(std::span<std::uint8_t>)>& read) {
+  auto fresh = std::make_unique<Buffer>();
+  if (read(*fresh) != kSuccess) return false;
+  raw = *fresh;
+  empty = false;
+  return true;
 }
 
 // The shared part of both journals: configuration, header and counters.
@@ -18,13 +34,16 @@ std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Cata
                                         JournalKind kind, JournalStatistics& statistics,
                                         Messages& messages) {
   // Names of the records come from the configuration: fetch it when none is
-  // held. Its own failure has its own message and does not stop the journal.
-  if (model.configurationLength == 0) LoadDeviceModel(model, catalogue, messages, link);
+  // held. Its own failure has its own message and does not stop the journal;
+  // a cancel stops it.
+  if (model.configurationLength == 0 && !LoadDeviceModel(model, catalogue, messages, link) &&
+      link.Cancelled)
+    return std::nullopt;  // the load has said so
   FrameData dates{};
   const ResultCode datesRead = kind == JournalKind::Events ? link.ReadEventJournalDates(dates)
                                                            : link.ReadFaultJournalDates(dates);
   if (datesRead != kSuccess) {
-    readFailed(messages);
+    readFailed(messages, link);
     return std::nullopt;
   }
   statistics.dateLabels = journalDateLabels(kind, dates);
@@ -32,7 +51,7 @@ std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Cata
   const ResultCode countsRead = kind == JournalKind::Events ? link.ReadEventJournalCounts(counters)
                                                             : link.ReadFaultJournalCounts(counters);
   if (countsRead != kSuccess) {
-    readFailed(messages);
+    readFailed(messages, link);
     return std::nullopt;
   }
   const auto counts = decodeJournalCounts(counters);
@@ -51,9 +70,9 @@ JournalReadOutcome ReadEventJournal(TSprintM& link, DeviceModel& model, Catalogu
     journal.empty = true;
     return JournalReadOutcome::Empty;
   }
-  journal.empty = false;
-  if (link.ReadEventRecords(journal.raw) != kSuccess) {
-    readFailed(messages);
+  if (!readRecordsInto(journal.raw, journal.empty,
+                       [&](std::span<std::uint8_t> d) { return link.ReadEventRecords(d); })) {
+    readFailed(messages, link);
     return JournalReadOutcome::Failed;
   }
   journal.items = DecodeEventJournal(journal.raw, model.blocks);
@@ -69,9 +88,9 @@ JournalReadOutcome ReadFaultJournal(TSprintM& link, DeviceModel& model, Catalogu
     journal.empty = true;
     return JournalReadOutcome::Empty;
   }
-  journal.empty = false;
-  if (link.ReadFaultRecords(journal.raw) != kSuccess) {
-    readFailed(messages);
+  if (!readRecordsInto(journal.raw, journal.empty,
+                       [&](std::span<std::uint8_t> d) { return link.ReadFaultRecords(d); })) {
+    readFailed(messages, link);
     return JournalReadOutcome::Failed;
   }
   journal.items = DecodeFaultJournal(journal.raw, model.blocks);

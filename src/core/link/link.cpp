@@ -107,16 +107,28 @@ void TSprintM::closePort() {
 ResultCode TSprintM::OpenPort() {
   const std::string name = portNameFromConnectionString(PortName);
   bool opened = false;
+  bool threw = false;
   try {
     opened = Port.open(name);
   } catch (const std::exception&) {
-    PortHandle = nullptr;
-    if (Notices != nullptr)
-      Notices->show("Ошибка", "Ошибка соединения с устройством", MessageIcon::Error);
-    return kFailure;
+    threw = true;
   }
+  LastPortOpenError = opened ? PortOpenError::None : Port.lastOpenError();
+  if (threw && LastPortOpenError == PortOpenError::None) LastPortOpenError = PortOpenError::Other;
   if (!opened) {
     PortHandle = nullptr;
+    // A port that is missing, taken or forbidden is something the user can
+    // mend, so the notice says how; any other refusal stays the exchange's
+    // silent failure unless the port raised an error.
+    const bool userCanMend = LastPortOpenError == PortOpenError::NoPermission ||
+                             LastPortOpenError == PortOpenError::Busy ||
+                             LastPortOpenError == PortOpenError::Absent;
+    if ((threw || userCanMend) && Notices != nullptr && !openNoticeShown_) {
+      openNoticeShown_ = true;
+      std::string text = "Ошибка соединения с устройством";
+      if (userCanMend) text += "\n" + lastPortOpenErrorText();
+      Notices->show("Ошибка", text, MessageIcon::Error);
+    }
     return kFailure;
   }
   PortHandle = &Port;
@@ -171,6 +183,16 @@ ResultCode TSprintM::ExchangeUsb() {
   }
   // A reply that is complete only after the deadline still counts as late.
   if (Clock.nowMs() >= deadline || got < received.size()) {
+    closePort();
+    return kFailure;
+  }
+
+  // A unit that sealed its connection test seals every reply: one that
+  // does not match was changed on the way and is retried like an RS-485
+  // reply with a bad checksum. FrameArea still holds the request.
+  if (!connectionTest_ &&
+      !replySealValid(received, UsbReplySeal, PasswordRequired == 1, Password)) {
+    Port.purge(true);
     closePort();
     return kFailure;
   }
@@ -233,6 +255,7 @@ ResultCode TSprintM::ExchangeRs485() {
 }
 
 ResultCode TSprintM::Exchange() {
+  openNoticeShown_ = false;
   auto once = [this] { return LinkMode == kLinkRs485 ? ExchangeRs485() : ExchangeUsb(); };
   if (once() == kSuccess) return kSuccess;
   // FrameArea still holds the request: the second attempt sends the same bytes.
@@ -278,7 +301,9 @@ bool TSprintM::replyRefused() const {
 ResultCode TSprintM::sendFrame(bool connectionTest) {
   sealRequest(FrameArea, PasswordRequired == 1, Password, connectionTest);
   Events.processEvents();
+  connectionTest_ = connectionTest;
   const ResultCode result = Exchange();
+  connectionTest_ = false;
   Events.processEvents();
   return result;
 }
@@ -288,9 +313,16 @@ ResultCode TSprintM::sendChecked() {
   return kSuccess;
 }
 
+bool TSprintM::cancelRequested() {
+  if (Cancel == nullptr || !Cancel->requested()) return false;
+  Cancelled = true;
+  return true;
+}
+
 bool TSprintM::acquire() {
   if (Busy != 0) return false;
   Busy = 1;
+  Cancelled = false;
   return true;
 }
 
@@ -326,6 +358,10 @@ ResultCode TSprintM::ReadConfigImage() {
   progressStart(static_cast<int>(frames) - 1);
   for (std::uint32_t i = 0; i < frames; ++i) {
     const std::uint32_t address = i * kFrameDataSize;
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
     setFrameHeader(0xFF, lo(address), 0x20);
     frameBytes()[frame::kParam2] = mid(address);
     progressStep();
@@ -375,6 +411,10 @@ ResultCode TSprintM::ReadLogicImage() {
   progressStart(static_cast<int>(frames));
   for (std::uint32_t i = 0; i < frames; ++i) {
     const std::uint32_t address = i * kFrameDataSize;
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
     setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
     progressStep();
     if (sendChecked() != kSuccess) {
@@ -428,6 +468,10 @@ ResultCode TSprintM::ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> d
   for (std::size_t k = 0; k <= full; ++k) {
     const std::size_t length = k < full ? kFrameDataSize : rest;
     if (length == 0) break;
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
     const std::size_t offset = k * kFrameDataSize;
     setFrame(0xFF, static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(length), table,
              static_cast<std::uint8_t>(0xC0 + length));
@@ -523,6 +567,10 @@ ResultCode TSprintM::readRecords(std::uint8_t command, std::size_t recordCount,
     return kFailure;
   progressStart(static_cast<int>(recordCount));
   for (std::size_t i = 0; i < recordCount; ++i) {
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
     setFrame(0x7F, command, lo(static_cast<std::uint32_t>(i)), mid(static_cast<std::uint32_t>(i)),
              0xC0);
     zeroData();
@@ -548,9 +596,16 @@ ResultCode TSprintM::ReadFaultRecords(std::span<std::uint8_t> destination) {
 
 ResultCode TSprintM::ReadPasswordRequired(std::uint8_t& destination) {
   if (Connected == 0 || !acquire()) return kFailure;
+  // Connecting anew finds out anew how the unit seals its USB replies.
+  UsbReplySeal = {};
   setFrame(0xFF, 0x00, 0x00, 0x0B, 0xE0);
   const ResultCode result = sendFrame(/*connectionTest=*/true);
-  if (result == kSuccess) destination = replyData()[0];
+  if (result == kSuccess) {
+    destination = replyData()[0];
+    if (LinkMode == kLinkUsb)
+      UsbReplySeal = detectReplySeal(std::span<const std::uint8_t, kFrameWithCrcSize>(
+          FrameArea.data() + kFrameAreaFrame, kFrameWithCrcSize));
+  }
   release(false);
   return result;
 }

@@ -3,7 +3,7 @@
 // settings and the frame area, opens the serial port for every exchange, and
 // offers every device command. All device results are result codes
 // (1 success, 2 failure); nothing here throws or shows a message, except the
-// one notice when the port cannot even be asked to open.
+// one notice, with its cause and remedy, when the port cannot be opened.
 //
 // Single-threaded by design: the commands let pending events run between
 // frames, and Busy is the only lock. A command that finds Busy set refuses at
@@ -17,10 +17,13 @@
 
 #include "common/messages.h"
 #include "common/result.h"
+#include "link/cancel_request.h"
 #include "link/event_pump.h"
 #include "link/frame.h"
 #include "link/millisecond_clock.h"
+#include "link/port_open_error.h"
 #include "link/progress_indicator.h"
+#include "link/reply_seal.h"
 #include "link/serial_port.h"
 
 namespace vesk {
@@ -86,11 +89,29 @@ class TSprintM {
   vesk::FrameArea FrameArea{};  // 0..3 password prefix, 4..40 frame, 41..42 checksum
   // Where the "cannot open" notice goes; null keeps it silent.
   Messages* Notices = nullptr;
+  // The caller's cancel request; null: nothing can be cancelled. Looked at
+  // before every frame of ReadConfigImage, ReadLogicImage, ReadNodeTable,
+  // ReadEventRecords and ReadFaultRecords; writes ignore it.
+  CancelRequest* Cancel = nullptr;
+  // Set when the last command stopped at the cancel request (it then
+  // returned 2 and copied no more frames); cleared when a command starts.
+  bool Cancelled = false;
+  // How the unit seals its USB replies, found by the connection test; an
+  // unsealed connection takes USB replies unchecked.
+  ReplySeal UsbReplySeal;
+  // Why the last OpenPort could not open the port (None when it did).
+  PortOpenError LastPortOpenError = PortOpenError::None;
   SerialPort& Port;
   MillisecondClock& Clock;
   EventPump& Events;
 
   // --- the port and the exchanges -----------------------------------------
+  // The cause and remedy of the last failed open, for the connection dialog
+  // (empty when the port opened).
+  std::string lastPortOpenErrorText() const { return portOpenErrorText(LastPortOpenError); }
+  // Whether the replies of this connection are checked: always over RS-485,
+  // over USB when the connection test found the unit sealing its replies.
+  bool repliesVerified() const { return LinkMode == kLinkRs485 || UsbReplySeal.sealed(); }
   ResultCode OpenPort();
   ResultCode ExchangeUsb();
   ResultCode ExchangeRs485();
@@ -149,10 +170,15 @@ class TSprintM {
   // record, `recordBytes` of each reply kept.
   ResultCode readRecords(std::uint8_t command, std::size_t recordCount, std::size_t recordBytes,
                          std::span<std::uint8_t> destination);
+  // True (and Cancelled set) when the caller asked to stop.
+  bool cancelRequested();
   bool acquire();
   void release(bool resetProgress);
   void progressStart(int maximum);
   void progressStep();
+
+  bool connectionTest_ = false;  // the exchange in flight is the connection test
+  bool openNoticeShown_ = false;  // one "cannot open" notice per exchange with retry
 };
 
 }  // namespace vesk

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "link/port_open_error.h"
+
 namespace vesk {
 
 enum class Parity : std::uint8_t { None, Even, Odd };
@@ -67,6 +69,9 @@ class SerialPort {
   // throw when the platform reports an unexpected error; the link catches
   // that and tells the user.
   virtual bool open(const std::string& name) = 0;
+  // Why the last open failed (None after a successful one). Ports that
+  // cannot tell say Other.
+  virtual PortOpenError lastOpenError() const { return PortOpenError::Other; }
   virtual bool applySettings(const LineSettings& settings) = 0;
   virtual bool applyTimeouts(const PortTimeouts& timeouts) = 0;
   // Driver queue sizes for input and output.

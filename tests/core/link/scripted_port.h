@@ -37,6 +37,9 @@ class ScriptedPort final : public SerialPort {
     open_ = true;
     return true;
   }
+  PortOpenError lastOpenError() const override {
+    return open_ ? PortOpenError::None : openError;
+  }
   bool applySettings(const LineSettings& s) override {
     settings = s;
     return true;
@@ -86,6 +89,7 @@ class ScriptedPort final : public SerialPort {
   std::size_t chunk = 64;  // most bytes handed over per read
   bool failOpen = false;
   bool throwOnOpen = false;
+  PortOpenError openError = PortOpenError::Other;  // told after a failed open
   std::vector<std::string> openedNames;
   std::vector<Bytes> writes;
   int closes = 0;

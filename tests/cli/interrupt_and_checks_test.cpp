@@ -1,0 +1,138 @@
+// vesk under Ctrl+C and over a line that changes replies.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "cli_process.h"
+
+namespace vesk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readWhole;
+using test::runVesk;
+using test::SimProcess;
+
+// `vesk args...` in the background, standard error into a file.
+class RunningVesk {
+ public:
+  RunningVesk(const fs::path& errFile, std::vector<std::string> args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    args.insert(args.begin(), VESK_CLI_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, VESK_CLI_PATH, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~RunningVesk() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void interrupt() const { kill(pid_, SIGINT); }
+  // The exit status, -1 when it ended by a signal or did not end in time.
+  int wait(std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class VeskInterrupts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vesk-int-" + std::to_string(getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto imported = runVesk(
+        dir,
+        {"import", std::string(VESK_TEST_DATA_DIR) + "/examples/small.xml", "-o", path("a.kr5")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
+  // At 115200 bit/s on the wire a whole read takes half a minute.
+  SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "115200"});
+  RunningVesk read(dir / "err.txt", {"read", "-o", path("b.kr5"), "--port", sim.port()});
+  ASSERT_TRUE(read.started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  read.interrupt();
+  const int status = read.wait(std::chrono::seconds(10));
+  const std::string err = readWhole(dir / "err.txt");
+  EXPECT_NE(status, 0) << err;
+  EXPECT_NE(status, -1) << "it should end by itself, promptly: " << err;
+  EXPECT_FALSE(fs::exists(path("b.kr5")));
+  EXPECT_NE(err.find("Операция отменена"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Ошибка при чтении"), std::string::npos) << err;
+  // The port is left usable.
+  const auto clock = runVesk(dir, {"clock", "--port", sim.port()});
+  EXPECT_EQ(clock.exitCode, 0) << clock.err;
+}
+
+TEST_F(VeskInterrupts, CtrlCDuringAWriteLetsItFinish) {
+  SimProcess sim({"--wire-baud", "19200"});
+  RunningVesk write(dir / "err.txt", {"write", path("a.kr5"), "--port", sim.port()});
+  ASSERT_TRUE(write.started());
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  write.interrupt();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  write.interrupt();  // twice: still no way out
+  const int status = write.wait(std::chrono::seconds(60));
+  const std::string err = readWhole(dir / "err.txt");
+  ASSERT_NE(err.find("продолжается и не может быть прервана"), std::string::npos)
+      << "the write was over before Ctrl+C: " << err;
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(err.find("Запись завершена"), std::string::npos) << err;
+  // Said once, however often Ctrl+C comes.
+  EXPECT_EQ(err.find("продолжается"), err.rfind("продолжается"));
+}
+
+// Every 7th reply changed: the read succeeds and the project holds exactly
+// the images the simulator was loaded with.
+TEST_F(VeskInterrupts, ReadOverALineThatChangesRepliesGivesTheExactImages) {
+  SimProcess sim({"--load", path("a.kr5"), "--corrupt-every", "7"});
+  const auto read = runVesk(dir, {"read", "-o", path("b.kr5"), "--port", sim.port()});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.err.find("не защищены"), std::string::npos) << read.err;
+  const std::string a = readWhole(dir / "a.kr5");
+  const std::string b = readWhole(dir / "b.kr5");
+  ASSERT_GE(a.size(), 163840u);
+  ASSERT_EQ(b.size(), 163840u);
+  EXPECT_TRUE(a.compare(0, 163840, b) == 0);
+}
+
+TEST_F(VeskInterrupts, APortThatIsNotThereSaysSo) {
+  const auto clock = runVesk(dir, {"clock", "--port", "/dev/no-such-adapter"});
+  EXPECT_NE(clock.exitCode, 0);
+  EXPECT_NE(clock.err.find("Ошибка соединения с устройством"), std::string::npos) << clock.err;
+  EXPECT_NE(clock.err.find("адаптер подключён"), std::string::npos) << clock.err;
+}
+
+}  // namespace
+}  // namespace vesk
