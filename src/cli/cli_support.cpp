@@ -1,5 +1,7 @@
 #include "cli/cli_support.h"
 
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +43,17 @@ std::filesystem::path executableDir() {
 }
 
 std::filesystem::path defaultCatalogue() { return defaultCataloguePath(executableDir()); }
+
+std::filesystem::path backupFolder() {
+  // The window runs under its executable's name, which Qt takes as the
+  // application name; the command-line tool borrows it for this lookup.
+  const QString own = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(QStringLiteral("vesk-configurator"));
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QCoreApplication::setApplicationName(own);
+  if (data.isEmpty()) return {};
+  return std::filesystem::path(data.toStdString()) / "backups";
+}
 
 ScratchEditor::ScratchEditor() {
   EditorLinks links;

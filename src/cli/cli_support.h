@@ -32,6 +32,10 @@ std::filesystem::path executableDir();
 // The hardware description file beside the program, else the source tree's.
 std::filesystem::path defaultCatalogue();
 
+// The backups taken before a write: the application data folder of the
+// configurator window (so both programs keep one set) + "backups".
+std::filesystem::path backupFolder();
+
 // A freshly started program's configuration editor: empty images and an
 // empty scratch block table, linked as the import command links them.
 struct ScratchEditor {

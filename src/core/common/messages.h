@@ -18,6 +18,14 @@ class Messages {
   // title and text are UTF-8, shown exactly as given.
   virtual MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
                              MessageButtons buttons = MessageButtons::Ok) = 0;
+  // The same message with a longer text the user can unfold under it (the
+  // window's "details"). Where there is nowhere to put it, it is dropped.
+  virtual MessageAnswer showWithDetails(std::string_view title, std::string_view text,
+                                        std::string_view details, MessageIcon icon,
+                                        MessageButtons buttons = MessageButtons::Ok) {
+    (void)details;
+    return show(title, text, icon, buttons);
+  }
 
   void error(std::string_view text) { show("Ошибка", text, MessageIcon::Error); }
   void warning(std::string_view text) { show("Предупреждение", text, MessageIcon::Warning); }
@@ -31,11 +39,12 @@ class RecordingMessages : public Messages {
     std::string text;
     MessageIcon icon;
     MessageButtons buttons;
+    std::string details;  // from showWithDetails
   };
 
   MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
                      MessageButtons buttons) override {
-    entries.push_back({std::string(title), std::string(text), icon, buttons});
+    entries.push_back({std::string(title), std::string(text), icon, buttons, {}});
     if (!answers.empty()) {
       MessageAnswer a = answers.front();
       answers.erase(answers.begin());
@@ -43,6 +52,14 @@ class RecordingMessages : public Messages {
     }
     return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
                                                                                 : MessageAnswer::Yes;
+  }
+
+  MessageAnswer showWithDetails(std::string_view title, std::string_view text,
+                                std::string_view details, MessageIcon icon,
+                                MessageButtons buttons) override {
+    const MessageAnswer answer = show(title, text, icon, buttons);
+    entries.back().details = std::string(details);
+    return answer;
   }
 
   bool contains(std::string_view text) const {

@@ -196,13 +196,12 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
   return true;
 }
 
-bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link) {
+bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link,
+                     ImageReadMode mode) {
   model.resetNodeTables();
 
-  link.Image = std::span<std::uint8_t>(model.configurationImage);
-  const ResultCode config = link.ReadConfigImage();
-  link.Image = {};
-  if (config != kSuccess) return readFailed(messages);
+  if (ReadDeviceConfigurationImage(link, model.configurationImage, mode) != kSuccess)
+    return readFailed(messages);
 
   // The tables are taken over only when all four were read, so a failed
   // load leaves their reset values.
@@ -217,10 +216,7 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
 
   model.offlineMode = false;
   model.logicPresent = 0;
-  link.Image = std::span<std::uint8_t>(model.logicImage);
-  const ResultCode logic = link.ReadLogicImage();
-  link.Image = {};
-  if (logic != kSuccess) return readFailed(messages);
+  if (ReadDeviceLogicImage(link, model.logicImage, mode) != kSuccess) return readFailed(messages);
 
   const auto& l = model.logicImage;
   model.logicLength = static_cast<std::uint32_t>(l[0]) | (static_cast<std::uint32_t>(l[1]) << 8) |
