@@ -10,6 +10,11 @@
 namespace vesk::cli {
 namespace {
 
+int& errorLines() {
+  static int count = 0;
+  return count;
+}
+
 std::filesystem::path& programPath() {
   static std::filesystem::path path;
   return path;
@@ -22,9 +27,12 @@ MessageAnswer StderrMessages::show(std::string_view title, std::string_view text
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                static_cast<int>(text.size()), text.data());
   if (icon == MessageIcon::Error) ++errors;
+  if (title == "Ошибка") ++errorLines();
   return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
                                                                               : MessageAnswer::Yes;
 }
+
+int errorLinesShown() { return errorLines(); }
 
 void setProgramPath(const char* argv0) {
   if (argv0 && *argv0) {

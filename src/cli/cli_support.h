@@ -23,6 +23,10 @@ class StderrMessages : public Messages {
   int errors = 0;
 };
 
+// How many "Ошибка" lines the messages of this run have printed; main turns
+// a command's success into a failure when there were any.
+int errorLinesShown();
+
 // Remembers argv[0] for systems without /proc/self/exe.
 void setProgramPath(const char* argv0);
 

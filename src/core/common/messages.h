@@ -8,6 +8,10 @@
 
 namespace vesk {
 
+// A write whose read-back differs from what was sent (configuration,
+// parameters, clock).
+inline constexpr const char* kWrittenWithErrorText = "Данные записаны с ошибкой. Повторите запись";
+
 enum class MessageIcon { Error, Warning, Information, Question };
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
@@ -70,6 +74,30 @@ class RecordingMessages : public Messages {
 
   std::vector<Entry> entries;
   std::vector<MessageAnswer> answers;  // consumed in order, then the default
+};
+
+// Passes each message on to `target` once: a repeat of a title and text
+// already shown in this run is answered as the first one was, unseen.
+class OnceMessages : public Messages {
+ public:
+  explicit OnceMessages(Messages& target) : target_(target) {}
+  MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
+                     MessageButtons buttons) override {
+    for (const auto& [t, x, answer] : shown_)
+      if (t == title && x == text) return answer;
+    const MessageAnswer answer = target_.show(title, text, icon, buttons);
+    shown_.push_back({std::string(title), std::string(text), answer});
+    return answer;
+  }
+
+ private:
+  struct Shown {
+    std::string title;
+    std::string text;
+    MessageAnswer answer;
+  };
+  Messages& target_;
+  std::vector<Shown> shown_;
 };
 
 // Swallows every message and answers Ok / Yes.

@@ -26,7 +26,7 @@ inline constexpr const char* kLogicWriteErrorText = "Ошибка записи �
 inline constexpr const char* kWriteDoneText = "Запись завершена";
 inline constexpr const char* kStatusConfiguration = "Конфигурация";
 inline constexpr const char* kStatusLogic = "Логика";
-inline constexpr const char* kVerifyErrorText = "Данные записаны с ошибкой. Повторите запись";
+inline constexpr const char* kVerifyErrorText = kWrittenWithErrorText;
 inline constexpr const char* kStatusVerify = "Проверка";
 inline constexpr const char* kBackupReadQuestionText =
     "Не удалось прочитать конфигурацию устройства для резервной копии. Записать без резервной "
