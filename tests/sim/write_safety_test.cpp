@@ -144,7 +144,7 @@ TEST_F(WriteSafety, TheQuestionListsTheChangesAgainstTheDevice) {
 
 TEST_F(WriteSafety, ALostPieceIsFoundByTheReadBack) {
   InProcessLink in(device);
-  in.port.loseConfigurationWriteAt = 64;
+  in.port.loseConfigurationWriteAt = 0;  // the length word differs
   EXPECT_EQ(WriteConfiguration(in.link, *project, messages, WriteHooks{}, false),
             WriteOutcome::VerifyFailed);
   ASSERT_EQ(messages.entries.size(), 2u);  // the question, then the error
