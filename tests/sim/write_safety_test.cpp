@@ -85,16 +85,21 @@ TEST_F(WriteSafety, TheBackupHoldsWhatTheDeviceHeldAndWritesBack) {
                          device.configuration().begin()));
 
   // The backup is a project: opened and written, the device holds again
-  // exactly what it held.
+  // what it held.
   auto backup = std::make_unique<DeviceModel>();
   ASSERT_TRUE(openProject(*backup, catalogue, files[0], messages));
   EXPECT_TRUE(backup->configurationImage == held->configurationImage);
   EXPECT_TRUE(backup->logicImage == held->logicImage);
   ASSERT_EQ(WriteConfiguration(in.link, *backup, messages, WriteHooks{}, true),
             WriteOutcome::Written);
-  EXPECT_TRUE(std::equal(held->configurationImage.begin(), held->configurationImage.end(),
+  // Up to its lengths: beyond them the larger configuration's bytes stay,
+  // as after any write, and nothing reads them.
+  const std::size_t configBytes = held->configurationImage[0] | held->configurationImage[1] << 8;
+  EXPECT_TRUE(std::equal(held->configurationImage.begin(),
+                         held->configurationImage.begin() + configBytes,
                          device.configuration().begin()));
-  EXPECT_TRUE(std::equal(held->logicImage.begin(), held->logicImage.end(), device.logic().begin()));
+  EXPECT_TRUE(std::equal(held->logicImage.begin(), held->logicImage.begin() + held->logicLength,
+                         device.logic().begin()));
   for (const auto& e : messages.entries) EXPECT_NE(e.icon, MessageIcon::Error) << e.text;
 }
 
@@ -169,8 +174,11 @@ TEST(DeviceBackup, NamesAreSafeAndOnlyTheNewest100BackupsStay) {
                         Case{"", ""}, Case{"\x01x\ty", "x_y"}})
     EXPECT_EQ(fileNamePart(c.text), c.part) << c.text;
   EXPECT_EQ(fileNamePart(std::string(60, 'z')).size(), 40u);
-  EXPECT_EQ(fileNamePart(std::string(30, 'z') + std::string(30, 'ж')),
-            std::string(30, 'z') + "жжжжжжжжжж");  // cut between whole letters
+  std::string letters;
+  for (int i = 0; i < 30; ++i) letters += "ж";
+  // Cut between whole letters: 30 + 10 characters.
+  EXPECT_EQ(fileNamePart(std::string(30, 'z') + letters),
+            std::string(30, 'z') + letters.substr(0, 20));
 
   const fs::path folder = fs::temp_directory_path() / ("vesk-prune-" + std::to_string(::getpid()));
   fs::remove_all(folder);

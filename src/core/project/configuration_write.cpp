@@ -92,13 +92,13 @@ WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& me
   if (model.configurationLength == 0) return WriteOutcome::NoConfiguration;
   if (!link.Connected && !(hooks.connect && hooks.connect())) return WriteOutcome::NotConnected;
   if (!link.Connected) return WriteOutcome::NotConnected;
-  std::unique_ptr<DeviceImages> device;
-  if (!hooks.backupFolder.empty() && !takeBackup(link, messages, hooks, device))
+  std::unique_ptr<DeviceImages> held;
+  if (!hooks.backupFolder.empty() && !takeBackup(link, messages, hooks, held))
     return WriteOutcome::BackupFailed;
   if (!unattended) {
     MessageAnswer answer = MessageAnswer::Cancel;
-    if (device && hooks.catalogue) {
-      const auto before = decodeConfiguration(device->configuration, device->logic, *hooks.catalogue);
+    if (held && hooks.catalogue) {
+      const auto before = decodeConfiguration(held->configuration, held->logic, *hooks.catalogue);
       const auto after =
           decodeConfiguration(model.configurationImage, model.logicImage, *hooks.catalogue);
       answer = messages.showWithDetails(
