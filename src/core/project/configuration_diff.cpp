@@ -139,10 +139,10 @@ void diffProgram(const std::vector<std::uint16_t>& a, const std::vector<std::uin
     if (i < n && j < m && a[i] == b[j]) {
       ++i;
       ++j;
-    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
-      out.push_back(fmt::format("{}: добавлена команда {}", where, commandText(b[j++])));
-    } else {
+    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
       out.push_back(fmt::format("{}: удалена команда {}", where, commandText(a[i++])));
+    } else {
+      out.push_back(fmt::format("{}: добавлена команда {}", where, commandText(b[j++])));
     }
   }
 }
