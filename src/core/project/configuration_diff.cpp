@@ -128,6 +128,12 @@ std::string commandText(std::uint16_t word) {
 void diffProgram(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b,
                  const std::string& where, std::vector<std::string>& out) {
   if (a == b) return;
+  // A whole program that comes or goes is one change, not one per command.
+  if (a.empty() || b.empty()) {
+    out.push_back(fmt::format("{}: {} программа, команд: {}", where,
+                              a.empty() ? "добавлена" : "удалена", a.empty() ? b.size() : a.size()));
+    return;
+  }
   const std::size_t n = a.size(), m = b.size();
   std::vector<std::vector<std::uint32_t>> common(n + 1, std::vector<std::uint32_t>(m + 1, 0));
   for (std::size_t i = n; i-- > 0;)

@@ -152,6 +152,12 @@ TEST_F(ConfigurationDiff, EachKindOfChangeIsOneLine) {
        },
        {"Логика блока [003] Реле ввода: удалена команда ORL 0x012",
         "Логика блока [003] Реле ввода: добавлена команда ORL 0x013"}},
+      {"program added",
+       [](Side& s) {
+         s.put32(260 + 8 * 3, 1260);  // the relay at 4 runs the same program
+         s.put32(260 + 8 * 3 + 4, 10);
+       },
+       {"Логика блока [004] Реле СВ: добавлена программа, команд: 4"}},
       {"sensor input taken into use",
        [](Side& s) { Side::signal((*s.blocks)[9].inputs[2], EntryKind::FosInput, 5, "Датчик 3"); },
        {"Блок [010] ВОД секции: добавлен сигнал [ВХОД03] «Датчик 3»",
