@@ -32,8 +32,9 @@ class ErrorsOnly : public Messages {
   MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
                      MessageButtons buttons) override {
     if (icon == MessageIcon::Error) return out_.show(title, text, icon, buttons);
-    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                : MessageAnswer::Yes;
+    return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel
+               ? MessageAnswer::Ok
+               : MessageAnswer::Yes;
   }
 
  private:
@@ -99,7 +100,8 @@ int runDiff(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kDiff(
-    "diff", "diff A.kr5 B.kr5 | diff PROJECT.kr5 --device [--catalogue FILE] [параметры соединения]",
+    "diff",
+    "diff A.kr5 B.kr5 | diff PROJECT.kr5 --device [--catalogue FILE] [параметры соединения]",
     runDiff);
 
 }  // namespace

@@ -58,8 +58,10 @@ void expectSameLoad(const DeviceModel& used, const DeviceModel& full) {
   EXPECT_EQ(used.configurationLength, full.configurationLength);
   EXPECT_EQ(used.blockCount, full.blockCount);
   EXPECT_EQ(used.logicLength, full.logicLength);
-  const std::size_t configBytes = std::min<std::size_t>(full.configurationLength, kConfigurationImageSize);
-  EXPECT_TRUE(std::equal(used.configurationImage.begin(), used.configurationImage.begin() + configBytes,
+  const std::size_t configBytes =
+      std::min<std::size_t>(full.configurationLength, kConfigurationImageSize);
+  EXPECT_TRUE(std::equal(used.configurationImage.begin(),
+                         used.configurationImage.begin() + configBytes,
                          full.configurationImage.begin()));
   const std::size_t logicBytes = std::min<std::size_t>(full.logicLength, kLogicImageSize);
   EXPECT_TRUE(std::equal(used.logicImage.begin(), used.logicImage.begin() + logicBytes,
@@ -81,7 +83,8 @@ TEST(UsedPiecesRead, ExamplesThroughTheSimulatorReadAsTheWholeMemory) {
     {
       const auto bytes = projectFileBytes(*images.configuration, *images.logic, false, 0, 0);
       std::ofstream(project, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
     }
     testing::SimProcess sim({"--load", project.string()});
     fs::remove(project);
@@ -98,8 +101,9 @@ TEST(UsedPiecesRead, ExamplesThroughTheSimulatorReadAsTheWholeMemory) {
     expectSameLoad(*used, *full);
     EXPECT_GT(used->logicLength, kMinLogicLength);  // the examples carry logic
     // Whatever the device holds beyond the lengths, the used read leaves zero.
-    EXPECT_TRUE(std::all_of(used->configurationImage.begin() + piecesForLength(word(*images.configuration)) * 32,
-                            used->configurationImage.end(), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(
+        used->configurationImage.begin() + piecesForLength(word(*images.configuration)) * 32,
+        used->configurationImage.end(), [](auto b) { return b == 0; }));
   }
 }
 
@@ -149,9 +153,12 @@ TEST(UsedPiecesRead, GeneratedImagesOverOldContentsReadAsTheWholeMemory) {
     std::uint8_t built = 0;
     ASSERT_TRUE(buildImage(*randomBlocks(random), *images.configuration, length, built, messages));
     // A logic image of any length the builder can give, its bytes random.
-    const std::uint32_t logicLength = kMinLogicLength + static_cast<std::uint32_t>(round * 37 % 3000);
-    for (std::uint32_t i = 4; i < logicLength; ++i) (*images.logic)[i] = static_cast<std::uint8_t>(random());
-    for (int i = 0; i < 4; ++i) (*images.logic)[i] = static_cast<std::uint8_t>(logicLength >> (8 * i));
+    const std::uint32_t logicLength =
+        kMinLogicLength + static_cast<std::uint32_t>(round * 37 % 3000);
+    for (std::uint32_t i = 4; i < logicLength; ++i)
+      (*images.logic)[i] = static_cast<std::uint8_t>(random());
+    for (int i = 0; i < 4; ++i)
+      (*images.logic)[i] = static_cast<std::uint8_t>(logicLength >> (8 * i));
     configRests[word(*images.configuration) % 32] = true;
     logicRests[logicLength % 32] = true;
 
@@ -159,8 +166,9 @@ TEST(UsedPiecesRead, GeneratedImagesOverOldContentsReadAsTheWholeMemory) {
     SimulatedDevice device({});
     std::vector<std::uint8_t> old(kLogicImageSize, 0xA5);
     device.load(old, old);
-    device.load(std::span<const std::uint8_t>(images.configuration->data(), word(*images.configuration)),
-                std::span<const std::uint8_t>(images.logic->data(), logicLength));
+    device.load(
+        std::span<const std::uint8_t>(images.configuration->data(), word(*images.configuration)),
+        std::span<const std::uint8_t>(images.logic->data(), logicLength));
     InProcessLink in(device);
     auto used = std::make_unique<DeviceModel>();
     auto full = std::make_unique<DeviceModel>();
@@ -181,13 +189,14 @@ TEST(UsedPiecesRead, GeneratedImagesOverOldContentsReadAsTheWholeMemory) {
       SimulatedDevice target({});
       target.load(old, old);
       InProcessLink out(target);
-      ASSERT_EQ(WriteConfiguration(out.link, *opened, messages, WriteHooks{}, true), WriteOutcome::Written);
+      ASSERT_EQ(WriteConfiguration(out.link, *opened, messages, WriteHooks{}, true),
+                WriteOutcome::Written);
       written.emplace_back(target.configuration().begin(), target.configuration().end());
       written.back().insert(written.back().end(), target.logic().begin(), target.logic().end());
     }
     EXPECT_TRUE(written[0] == written[1]);
-    EXPECT_TRUE(std::equal(images.configuration->begin(), images.configuration->begin() + length + 2,
-                           written[0].begin()));
+    EXPECT_TRUE(std::equal(images.configuration->begin(),
+                           images.configuration->begin() + length + 2, written[0].begin()));
   }
   EXPECT_EQ(std::count(configRests.begin(), configRests.end(), true), 32);
   EXPECT_EQ(std::count(logicRests.begin(), logicRests.end(), true), 32);

@@ -1,11 +1,11 @@
 // What guards "Записать конфигурацию": the backup of what the device held,
 // the list of changes in the question's details, and the read-back check,
 // against the emulated control unit in process.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fmt/format.h>
 #include <fstream>
 #include <memory>
 
@@ -42,8 +42,9 @@ class WriteSafety : public ::testing::Test {
     std::vector<std::string> listing;
     SilentMessages quiet;
     const ConfigurationOwner owner{model.get(), &info, &table, &listing};
-    EXPECT_TRUE(importConfiguration(owner, catalogue, fs::path(VESK_TEST_DATA_DIR) / "examples" / name,
-                                    quiet, acceptAtOnce(quiet)));
+    EXPECT_TRUE(importConfiguration(owner, catalogue,
+                                    fs::path(VESK_TEST_DATA_DIR) / "examples" / name, quiet,
+                                    acceptAtOnce(quiet)));
     return model;
   }
   std::vector<fs::path> backups() const {
@@ -104,7 +105,8 @@ TEST_F(WriteSafety, TheBackupHoldsWhatTheDeviceHeldAndWritesBack) {
 }
 
 TEST_F(WriteSafety, ASilentDeviceGetsNoBackupAndNoWrite) {
-  const auto before = std::vector<std::uint8_t>(device.configuration().begin(), device.configuration().end());
+  const auto before =
+      std::vector<std::uint8_t>(device.configuration().begin(), device.configuration().end());
   InProcessLink in(device);
   in.port.silent = true;
   EXPECT_EQ(WriteConfiguration(in.link, *project, messages, hooks(BackupFailure::Stop), true),
@@ -161,7 +163,8 @@ TEST_F(WriteSafety, ALostPieceIsFoundByTheReadBack) {
   messages.entries.clear();
   WriteHooks unchecked;
   unchecked.verify = false;
-  EXPECT_EQ(WriteConfiguration(in.link, *project, messages, unchecked, true), WriteOutcome::Written);
+  EXPECT_EQ(WriteConfiguration(in.link, *project, messages, unchecked, true),
+            WriteOutcome::Written);
 }
 
 TEST(DeviceBackup, NamesAreSafeAndOnlyTheNewest100BackupsStay) {
@@ -192,7 +195,8 @@ TEST(DeviceBackup, NamesAreSafeAndOnlyTheNewest100BackupsStay) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(fs::file_size(*saved), kProjectImagesSize);
   std::size_t count = 0;
-  for (const auto& entry : fs::directory_iterator(folder)) count += entry.path() != folder / "my project.kr5";
+  for (const auto& entry : fs::directory_iterator(folder))
+    count += entry.path() != folder / "my project.kr5";
   EXPECT_EQ(count, 100u);
   EXPECT_TRUE(fs::exists(folder / "my project.kr5"));
   EXPECT_TRUE(fs::exists(*saved));

@@ -1,7 +1,8 @@
 #include "project/configuration_diff.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <span>
@@ -30,14 +31,20 @@ std::string typeText(Catalogue& catalogue, std::uint8_t typeCode) {
   return name;
 }
 
-std::string blockLabel(const BlockRecord& b) { return fmt::format("[{:03d}] {}", b.address, b.name); }
+std::string blockLabel(const BlockRecord& b) {
+  return fmt::format("[{:03d}] {}", b.address, b.name);
+}
 
 std::string kindText(std::uint8_t kind) {
   switch (static_cast<EntryKind>(kind)) {
-    case EntryKind::FosInput: return "вход ВОД";
-    case EntryKind::DinInput: return "дискретный вход";
-    case EntryKind::Output: return "выход";
-    default: return fmt::format("вид {}", kind);
+    case EntryKind::FosInput:
+      return "вход ВОД";
+    case EntryKind::DinInput:
+      return "дискретный вход";
+    case EntryKind::Output:
+      return "выход";
+    default:
+      return fmt::format("вид {}", kind);
   }
 }
 
@@ -71,10 +78,11 @@ void diffBlock(const BlockRecord& a, const BlockRecord& b, Catalogue& catalogue,
                std::vector<std::string>& out) {
   const std::string where = fmt::format("Блок {}", blockLabel(b));
   if (a.name != b.name)
-    out.push_back(fmt::format("Блок [{:03d}]: имя «{}» заменено на «{}»", b.address, a.name, b.name));
+    out.push_back(
+        fmt::format("Блок [{:03d}]: имя «{}» заменено на «{}»", b.address, a.name, b.name));
   if (a.typeCode != b.typeCode)
-    out.push_back(fmt::format("{}: тип «{}» заменён на «{}»", where, typeText(catalogue, a.typeCode),
-                              typeText(catalogue, b.typeCode)));
+    out.push_back(fmt::format("{}: тип «{}» заменён на «{}»", where,
+                              typeText(catalogue, a.typeCode), typeText(catalogue, b.typeCode)));
   if (a.orderPosition != b.orderPosition)
     out.push_back(fmt::format("{}: место в порядке модулей {} → {}", where, a.orderPosition,
                               b.orderPosition));
@@ -116,7 +124,10 @@ std::string commandText(std::uint16_t word) {
   static constexpr const char* kNames[8] = {"AND", "ORL", "NOT", "ST0", "ST1", "SAV", "RED", "END"};
   const unsigned opcode = (word >> 9) & 0x7u;
   switch (opcode) {
-    case 0: case 1: case 5: case 6:
+    case 0:
+    case 1:
+    case 5:
+    case 6:
       return fmt::format("{} 0x{:03X}", kNames[opcode], word & 0x1FFu);
     default:
       return kNames[opcode];
@@ -131,15 +142,16 @@ void diffProgram(const std::vector<std::uint16_t>& a, const std::vector<std::uin
   // A whole program that comes or goes is one change, not one per command.
   if (a.empty() || b.empty()) {
     out.push_back(fmt::format("{}: {} программа, команд: {}", where,
-                              a.empty() ? "добавлена" : "удалена", a.empty() ? b.size() : a.size()));
+                              a.empty() ? "добавлена" : "удалена",
+                              a.empty() ? b.size() : a.size()));
     return;
   }
   const std::size_t n = a.size(), m = b.size();
   std::vector<std::vector<std::uint32_t>> common(n + 1, std::vector<std::uint32_t>(m + 1, 0));
   for (std::size_t i = n; i-- > 0;)
     for (std::size_t j = m; j-- > 0;)
-      common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
-                                  : std::max(common[i + 1][j], common[i][j + 1]);
+      common[i][j] =
+          a[i] == b[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
   std::size_t i = 0, j = 0;
   while (i < n || j < m) {
     if (i < n && j < m && a[i] == b[j]) {
@@ -157,7 +169,8 @@ void diffSensorSettings(const DeviceModel& before, const DeviceModel& after,
                         std::vector<std::string>& out) {
   using Key = std::tuple<std::uint8_t, std::uint16_t, std::uint8_t>;
   std::map<Key, FrameData> old;
-  for (const auto& w : lightSensorSettings(before.blocks)) old[{w.address, w.index, w.subindex}] = w.data;
+  for (const auto& w : lightSensorSettings(before.blocks))
+    old[{w.address, w.index, w.subindex}] = w.data;
   for (const auto& w : lightSensorSettings(after.blocks)) {
     const auto it = old.find({w.address, w.index, w.subindex});
     if (it != old.end() && it->second == w.data) continue;
@@ -176,10 +189,9 @@ std::unique_ptr<DeviceModel> decodeConfiguration(const ConfigurationImage& confi
   auto model = std::make_unique<DeviceModel>();
   model->configurationImage = configuration;
   model->logicImage = logic;
-  model->logicLength = static_cast<std::uint32_t>(logic[0]) |
-                       static_cast<std::uint32_t>(logic[1]) << 8 |
-                       static_cast<std::uint32_t>(logic[2]) << 16 |
-                       static_cast<std::uint32_t>(logic[3]) << 24;
+  model->logicLength =
+      static_cast<std::uint32_t>(logic[0]) | static_cast<std::uint32_t>(logic[1]) << 8 |
+      static_cast<std::uint32_t>(logic[2]) << 16 | static_cast<std::uint32_t>(logic[3]) << 24;
   DecodeDeviceModel(*model, catalogue);
   return model;
 }
@@ -209,23 +221,24 @@ std::vector<std::string> DiffConfigurations(const DeviceModel& before, const Dev
       const BlockRecord& b = after.blocks[added[n]];
       if (addedMatched[n] || b.name != a.name || b.typeCode != a.typeCode) continue;
       addedMatched[n] = moved = true;
-      out.push_back(fmt::format("Блок «{}» перемещён: [{:03d}] → [{:03d}]", a.name, a.address,
-                                b.address));
+      out.push_back(
+          fmt::format("Блок «{}» перемещён: [{:03d}] → [{:03d}]", a.name, a.address, b.address));
       diffBlock(a, b, catalogue, out);
     }
     if (!moved)
-      out.push_back(fmt::format("Удалён блок {} ({})", blockLabel(a), typeText(catalogue, a.typeCode)));
+      out.push_back(
+          fmt::format("Удалён блок {} ({})", blockLabel(a), typeText(catalogue, a.typeCode)));
   }
   for (std::size_t n = 0; n < added.size(); ++n) {
     if (addedMatched[n]) continue;
     const BlockRecord& b = after.blocks[added[n]];
-    out.push_back(fmt::format("Добавлен блок {} ({})", blockLabel(b), typeText(catalogue, b.typeCode)));
+    out.push_back(
+        fmt::format("Добавлен блок {} ({})", blockLabel(b), typeText(catalogue, b.typeCode)));
   }
   for (std::size_t k = 0; k < kModuleAddresses; ++k) {
     const BlockRecord& named = configured(after.blocks[k]) ? after.blocks[k] : before.blocks[k];
-    const std::string where = named.inUse != 0
-                                  ? fmt::format("Логика блока {}", blockLabel(named))
-                                  : fmt::format("Логика адреса [{:03d}]", k + 1);
+    const std::string where = named.inUse != 0 ? fmt::format("Логика блока {}", blockLabel(named))
+                                               : fmt::format("Логика адреса [{:03d}]", k + 1);
     diffProgram(programWords(before, k), programWords(after, k), where, out);
   }
   diffSensorSettings(before, after, out);

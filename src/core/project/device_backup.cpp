@@ -1,8 +1,9 @@
 #include "project/device_backup.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <ctime>
-#include <fmt/format.h>
 #include <fstream>
 #include <regex>
 #include <vector>
@@ -66,9 +67,17 @@ std::string fileNamePart(std::string_view text) {
   for (std::size_t i = 0; i < text.size() && characters < kNamePartCharacters;) {
     const auto byte = static_cast<unsigned char>(text[i]);
     // Whole UTF-8 sequences are kept, so a cut never splits a character.
-    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    const std::size_t length = byte < 0x80    ? 1
+                               : byte >= 0xF0 ? 4
+                               : byte >= 0xE0 ? 3
+                               : byte >= 0xC0 ? 2
+                                              : 1;
     if (i + length > text.size()) break;
-    const bool refused = byte < 0x20 || byte == 0x7F || (byte < 0x80 && std::string_view(" <>:\"/\\|?*.").find(static_cast<char>(byte)) != std::string_view::npos) || (byte >= 0x80 && byte < 0xC0);
+    const bool refused =
+        byte < 0x20 || byte == 0x7F ||
+        (byte < 0x80 && std::string_view(" <>:\"/\\|?*.").find(static_cast<char>(byte)) !=
+                            std::string_view::npos) ||
+        (byte >= 0x80 && byte < 0xC0);
     if (refused) {
       if (!out.empty() && out.back() != '_') {
         out += '_';
@@ -93,9 +102,9 @@ std::string backupFileName(std::chrono::system_clock::time_point when, std::stri
 #else
   localtime_r(&seconds, &local);
 #endif
-  std::string name = fmt::format("{:04d}-{:02d}-{:02d}_{:02d}-{:02d}-{:02d}", local.tm_year + 1900,
-                                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                                 local.tm_sec);
+  std::string name =
+      fmt::format("{:04d}-{:02d}-{:02d}_{:02d}-{:02d}-{:02d}", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   for (const std::string_view text : {order, serial}) {
     const std::string part = fileNamePart(text);
     if (!part.empty()) name += "_" + part;

@@ -44,11 +44,10 @@ std::string backupFileName(std::chrono::system_clock::time_point when, std::stri
 // number added when that name is taken), then keeps the newest kBackupsKept
 // backups of the folder: only files named like a backup are ever removed.
 // Returns the file, or nothing when it could not be written.
-std::optional<std::filesystem::path> SaveBackup(const DeviceImages& images,
-                                                const std::filesystem::path& folder,
-                                                std::string_view order, std::string_view serial,
-                                                std::chrono::system_clock::time_point when =
-                                                    std::chrono::system_clock::now());
+std::optional<std::filesystem::path> SaveBackup(
+    const DeviceImages& images, const std::filesystem::path& folder, std::string_view order,
+    std::string_view serial,
+    std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
 
 // Removes the oldest backups of `folder` beyond `keep` (by name, which
 // starts with the date and time).

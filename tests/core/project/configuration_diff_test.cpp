@@ -1,6 +1,8 @@
 // The list of changes a write would make, from block tables built into
 // images the way the editor builds them and decoded the way a device read
 // or an opened project decodes them.
+#include "project/configuration_diff.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 
 #include "catalogue/catalogue.h"
 #include "config/configuration_image.h"
-#include "project/configuration_diff.h"
 
 namespace vesk {
 namespace {
@@ -110,9 +111,11 @@ TEST_F(ConfigurationDiff, EachKindOfChangeIsOneLine) {
     std::vector<std::string> lines;
   };
   const std::vector<Case> cases = {
-      {"block added", [](Side& s) { s.block(30, 6, "Реле ТН", 5); },
+      {"block added",
+       [](Side& s) { s.block(30, 6, "Реле ТН", 5); },
        {"Добавлен блок [030] Реле ТН (Модуль реле МР-1)"}},
-      {"block removed", [](Side& s) { (*s.blocks)[3] = BlockRecord{}; },
+      {"block removed",
+       [](Side& s) { (*s.blocks)[3] = BlockRecord{}; },
        {"Удалён блок [004] Реле СВ (Модуль реле МР-2)"}},
       {"block moved",
        [](Side& s) {
@@ -123,12 +126,16 @@ TEST_F(ConfigurationDiff, EachKindOfChangeIsOneLine) {
       {"block of another type",
        [](Side& s) { (*s.blocks)[3].typeCode = 6; },
        {"Блок [004] Реле СВ: тип «Модуль реле МР-2» заменён на «Модуль реле МР-1»"}},
-      {"block renamed", [](Side& s) { (*s.blocks)[3].name = "Реле секции"; },
+      {"block renamed",
+       [](Side& s) { (*s.blocks)[3].name = "Реле секции"; },
        {"Блок [004]: имя «Реле СВ» заменено на «Реле секции»"}},
-      {"module order", [](Side& s) { (*s.blocks)[3].orderPosition = 9; },
+      {"module order",
+       [](Side& s) { (*s.blocks)[3].orderPosition = 9; },
        {"Блок [004] Реле СВ: место в порядке модулей 2 → 9"}},
       {"signal added",
-       [](Side& s) { Side::signal((*s.blocks)[19].inputs[1], EntryKind::DinInput, 4, "Пуск УРОВ"); },
+       [](Side& s) {
+         Side::signal((*s.blocks)[19].inputs[1], EntryKind::DinInput, 4, "Пуск УРОВ");
+       },
        {"Блок [020] Входы: добавлен сигнал [ВХОД02] «Пуск УРОВ»"}},
       {"signal removed",
        [](Side& s) { (*s.blocks)[2].outputs[0] = OutputEntry{}; },
@@ -172,8 +179,8 @@ TEST_F(ConfigurationDiff, EachKindOfChangeIsOneLine) {
 TEST_F(ConfigurationDiff, PaddingOfAProgramIsNoChange) {
   // The same commands rounded up with NOP words to another length.
   const auto lines = diff([](Side& s) {
-    s.program(3, {word(4, 0), word(1, 0x11), word(1, 0x12), word(5, 0x40), 0, 0, 0, 0, 0, 0,
-                  0, 0, 0, 0, 0, 0, 0, word(7, 0)});
+    s.program(3, {word(4, 0), word(1, 0x11), word(1, 0x12), word(5, 0x40), 0, 0, 0, 0, 0, 0, 0, 0,
+                  0, 0, 0, 0, 0, word(7, 0)});
   });
   EXPECT_EQ(lines, std::vector<std::string>{});
 }
