@@ -64,8 +64,7 @@ int runClock(const std::vector<std::string>& args) {
     // The clock is read back: a device that acknowledged the time but runs
     // on another one is a failed set.
     FrameData back{};
-    if (link.ReadClock(back) != kSuccess ||
-        !clockReadsBackAs(*toSet, decodeClockRecord(back))) {
+    if (link.ReadClock(back) != kSuccess || !clockReadsBackAs(*toSet, decodeClockRecord(back))) {
       std::cerr << "Ошибка: " << kWrittenWithErrorText << std::endl;
       return 1;
     }

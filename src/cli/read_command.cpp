@@ -36,7 +36,8 @@ int runRead(const std::vector<std::string>& args) {
     else
       throw std::invalid_argument("Неизвестный параметр: " + words[i]);
   }
-  if (output.empty()) throw std::invalid_argument("Использование: vesk read -o PROJECT.kr5 [--full]");
+  if (output.empty())
+    throw std::invalid_argument("Использование: vesk read -o PROJECT.kr5 [--full]");
 
   StderrMessages messages;
   auto device = connectDeviceOrReport(connection);
@@ -48,9 +49,8 @@ int runRead(const std::vector<std::string>& args) {
   return saveProject(*model, output, messages) ? 0 : 1;
 }
 
-const CommandRegistration kRead("read",
-                                "read -o PROJECT.kr5 [--full] [--catalogue FILE] [параметры соединения]",
-                                runRead);
+const CommandRegistration kRead(
+    "read", "read -o PROJECT.kr5 [--full] [--catalogue FILE] [параметры соединения]", runRead);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -38,7 +38,8 @@ int runWrite(const std::vector<std::string>& args) {
     else
       throw std::invalid_argument("Неизвестный параметр: " + words[i]);
   }
-  if (project.empty()) throw std::invalid_argument("Использование: vesk write PROJECT.kr5 [--no-backup]");
+  if (project.empty())
+    throw std::invalid_argument("Использование: vesk write PROJECT.kr5 [--no-backup]");
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages);
@@ -76,7 +77,8 @@ int runWrite(const std::vector<std::string>& args) {
   return 0;
 }
 
-const CommandRegistration kWrite("write", "write PROJECT.kr5 [--no-backup] [параметры соединения]", runWrite);
+const CommandRegistration kWrite("write", "write PROJECT.kr5 [--no-backup] [параметры соединения]",
+                                 runWrite);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -87,8 +87,8 @@ inline std::string readWhole(const std::filesystem::path& path) {
 inline CommandResult runVesk(const std::filesystem::path& workDir,
                              const std::vector<std::string>& args) {
   // Backups taken by writes go to the test's own folder, not the user's.
-  std::string command = "XDG_DATA_HOME=" + quoted((workDir / "appdata").string()) + " " +
-                        quoted(VESK_CLI_PATH);
+  std::string command =
+      "XDG_DATA_HOME=" + quoted((workDir / "appdata").string()) + " " + quoted(VESK_CLI_PATH);
   for (const auto& a : args) command += " " + quoted(a);
   const auto errFile = workDir / "stderr.txt";
   command += " 2>" + quoted(errFile.string());

@@ -1,8 +1,8 @@
 #include "device/parameter_edit.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "config/configuration_image.h"
 #include "device/parameter_value.h"
@@ -138,7 +138,8 @@ SaveOutcome saveParameters(ParameterTable& table, const TreeNodeData* selectedNo
       const auto subindex = static_cast<std::uint8_t>(catalogueNumber(row.subIndex, 0));
       const auto count = static_cast<std::uint8_t>(catalogueNumber(row.number, 0));
       result = device.writeNodeObject(*address, index, subindex, count, frameOf(*bytes));
-      if (result == kSuccess) readBack = device.readNodeObject(*address, index, subindex, count, back);
+      if (result == kSuccess)
+        readBack = device.readNodeObject(*address, index, subindex, count, back);
     } else {
       continue;
     }

@@ -44,8 +44,8 @@ bool takeBackup(TSprintM& link, Messages& messages, const WriteHooks& hooks,
   if (!device) {
     question = kBackupReadQuestionText;
     error = kBackupReadErrorText;
-  } else if (const auto file = SaveBackup(*device, hooks.backupFolder, hooks.orderNumber,
-                                          hooks.serialNumber)) {
+  } else if (const auto file =
+                 SaveBackup(*device, hooks.backupFolder, hooks.orderNumber, hooks.serialNumber)) {
     if (hooks.backupSaved) hooks.backupSaved(*file);
     return true;
   } else {
@@ -56,8 +56,8 @@ bool takeBackup(TSprintM& link, Messages& messages, const WriteHooks& hooks,
     messages.error(error);
     return false;
   }
-  return messages.show("Предупреждение", question, MessageIcon::Question,
-                       MessageButtons::YesNo) == MessageAnswer::Yes;
+  return messages.show("Предупреждение", question, MessageIcon::Question, MessageButtons::YesNo) ==
+         MessageAnswer::Yes;
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& me
           decodeConfiguration(model.configurationImage, model.logicImage, *hooks.catalogue);
       answer = messages.showWithDetails(
           kWriteQuestionTitle, kWriteQuestionText,
-          changesText(DiffConfigurations(*before, *after, *hooks.catalogue)),
-          MessageIcon::Question, MessageButtons::OkCancel);
+          changesText(DiffConfigurations(*before, *after, *hooks.catalogue)), MessageIcon::Question,
+          MessageButtons::OkCancel);
     } else {
       answer = messages.show(kWriteQuestionTitle, kWriteQuestionText, MessageIcon::Question,
                              MessageButtons::OkCancel);

@@ -71,7 +71,8 @@ TEST(ClockReadBack, ASetClockReadsBackWithinItsRunningTime) {
       {clockRecordFromDateTime(2023, 12, 31, 23, 59, 58), false},  // another year
       {ClockRecord{}, false},                                      // nothing read
   };
-  for (const Case& c : cases) EXPECT_EQ(clockReadsBackAs(set, c.read, 10), c.same) << clockText(c.read);
+  for (const Case& c : cases)
+    EXPECT_EQ(clockReadsBackAs(set, c.read, 10), c.same) << clockText(c.read);
 }
 
 }  // namespace
