@@ -3,6 +3,10 @@
 # the substation and large examples (used pieces, and whole memories with
 # FULL=1), and `vesk write` of the substation example with and without the
 # read-back check and the backup. Prints one line per measurement, seconds.
+#
+# On an idle machine: substation 0.99 s (142 exchanges, 0.96 s of line),
+# large 2.94 s (422 exchanges, 2.86 s of line), against 35.6 s for --full;
+# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VESK_BUILD:-build}
