@@ -1,5 +1,7 @@
 #include "cli/cli_support.h"
 
+#include <QCoreApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +9,11 @@
 
 namespace vesk::cli {
 namespace {
+
+int& errorLines() {
+  static int count = 0;
+  return count;
+}
 
 std::filesystem::path& programPath() {
   static std::filesystem::path path;
@@ -20,9 +27,12 @@ MessageAnswer StderrMessages::show(std::string_view title, std::string_view text
   std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(title.size()), title.data(),
                static_cast<int>(text.size()), text.data());
   if (icon == MessageIcon::Error) ++errors;
+  if (title == "Ошибка") ++errorLines();
   return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
                                                                               : MessageAnswer::Yes;
 }
+
+int errorLinesShown() { return errorLines(); }
 
 void setProgramPath(const char* argv0) {
   if (argv0 && *argv0) {
@@ -41,6 +51,17 @@ std::filesystem::path executableDir() {
 }
 
 std::filesystem::path defaultCatalogue() { return defaultCataloguePath(executableDir()); }
+
+std::filesystem::path backupFolder() {
+  // The window runs under its executable's name, which Qt takes as the
+  // application name; the command-line tool borrows it for this lookup.
+  const QString own = QCoreApplication::applicationName();
+  QCoreApplication::setApplicationName(QStringLiteral("vesk-configurator"));
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  QCoreApplication::setApplicationName(own);
+  if (data.isEmpty()) return {};
+  return std::filesystem::path(data.toStdString()) / "backups";
+}
 
 ScratchEditor::ScratchEditor() {
   EditorLinks links;

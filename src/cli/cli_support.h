@@ -23,6 +23,10 @@ class StderrMessages : public Messages {
   int errors = 0;
 };
 
+// How many "Ошибка" lines the messages of this run have printed; main turns
+// a command's success into a failure when there were any.
+int errorLinesShown();
+
 // Remembers argv[0] for systems without /proc/self/exe.
 void setProgramPath(const char* argv0);
 
@@ -31,6 +35,10 @@ std::filesystem::path executableDir();
 
 // The hardware description file beside the program, else the source tree's.
 std::filesystem::path defaultCatalogue();
+
+// The backups taken before a write: the application data folder of the
+// configurator window (so both programs keep one set) + "backups".
+std::filesystem::path backupFolder();
 
 // A freshly started program's configuration editor: empty images and an
 // empty scratch block table, linked as the import command links them.

@@ -61,6 +61,13 @@ int runClock(const std::vector<std::string>& args) {
       std::cerr << "Ошибка: Ошибка при записи данных в устройство" << std::endl;
       return 1;
     }
+    // The clock is read back: a device that acknowledged the time but runs
+    // on another one is a failed set.
+    FrameData back{};
+    if (link.ReadClock(back) != kSuccess || !clockReadsBackAs(*toSet, decodeClockRecord(back))) {
+      std::cerr << "Ошибка: " << kWrittenWithErrorText << std::endl;
+      return 1;
+    }
     return 0;
   }
   FrameData data{};

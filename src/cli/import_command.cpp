@@ -19,8 +19,6 @@
 namespace vesk::cli {
 namespace {
 
-// The messages the window would show, on standard error.
-
 int runImport(const std::vector<std::string>& args) {
   std::string design, output;
   std::filesystem::path catalogueFile = defaultCatalogue();
@@ -46,7 +44,13 @@ int runImport(const std::vector<std::string>& args) {
   ProjectInfo projectInfo;
   std::vector<std::string> listing;
   const ConfigurationOwner owner{model.get(), &projectInfo, logicTable.get(), &listing};
-  if (!importConfiguration(owner, catalogue, design, messages, acceptAtOnce(messages))) return 1;
+  // The import compiles the logic more than once (before and after the
+  // signals are ordered, then on OK); its refusal is told once.
+  OnceMessages once(messages);
+  if (!importConfiguration(owner, catalogue, design, once, acceptCompiledAtOnce(once))) return 1;
+  // A project is written only when nothing went wrong, so a script that
+  // finds the file can use it.
+  if (errorLinesShown() > 0) return 1;
   return saveProject(*model, output, messages) ? 0 : 1;
 }
 

@@ -32,7 +32,9 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
-    return it->second.run(args);
+    const int status = it->second.run(args);
+    // A command that told the user of an error never reports success.
+    return status == 0 && vesk::cli::errorLinesShown() > 0 ? 1 : status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;

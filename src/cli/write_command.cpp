@@ -1,7 +1,9 @@
-// vesk write PROJECT.kr5: "Записать конфигурацию" of a project's images
-// (light-sensor settings, configuration image, logic image), without the
-// confirmation question.
+// vesk write PROJECT.kr5 [--no-backup]: "Записать конфигурацию" of a
+// project's images (light-sensor settings, configuration image, logic
+// image), without the confirmation question. What the device held is saved
+// as a backup project first; the written pieces are read back and compared.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -25,15 +27,19 @@ int runWrite(const std::vector<std::string>& args) {
   const auto words = parseConnectionOptions(args, connection);
   std::string project;
   std::filesystem::path catalogueFile = defaultCatalogue();
+  bool backup = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "--catalogue" && i + 1 < words.size())
       catalogueFile = words[++i];
+    else if (words[i] == "--no-backup")
+      backup = false;
     else if (project.empty() && !words[i].empty() && words[i][0] != '-')
       project = words[i];
     else
       throw std::invalid_argument("Неизвестный параметр: " + words[i]);
   }
-  if (project.empty()) throw std::invalid_argument("Использование: vesk write PROJECT.kr5");
+  if (project.empty())
+    throw std::invalid_argument("Использование: vesk write PROJECT.kr5 [--no-backup]");
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages);
@@ -47,13 +53,33 @@ int runWrite(const std::vector<std::string>& args) {
   if (!device) return 1;
   device->holdInterruptsForWrite();
   TSprintM& link = device->link();
-  const WriteOutcome outcome = WriteConfiguration(link, *model, messages, WriteHooks{}, true);
+  WriteHooks hooks;
+  if (backup) {
+    hooks.backupFolder = backupFolder();
+    if (hooks.backupFolder.empty()) {
+      std::fprintf(stderr,
+                   "Ошибка: не найдена папка данных программы для резервной копии "
+                   "(запись без резервной копии: --no-backup)\n");
+      return 1;
+    }
+  }
+  hooks.onBackupFailure = BackupFailure::Stop;
+  hooks.backupSaved = [](const std::filesystem::path& file) {
+    std::fprintf(stderr, "Резервная копия: %s\n", file.string().c_str());
+  };
+  // Hidden switch for measuring what the read-back costs.
+  hooks.verify = std::getenv("VESK_WRITE_NO_VERIFY") == nullptr;
+  const WriteOutcome outcome = WriteConfiguration(link, *model, messages, hooks, true);
+  if (outcome == WriteOutcome::BackupFailed)
+    std::fprintf(stderr, "Запись без резервной копии: vesk write %s --no-backup\n",
+                 project.c_str());
   if (outcome != WriteOutcome::Written) return 1;
   static_cast<Messages&>(messages).show(kResultTitle, kWriteDoneText, MessageIcon::Information);
   return 0;
 }
 
-const CommandRegistration kWrite("write", "write PROJECT.kr5 [параметры соединения]", runWrite);
+const CommandRegistration kWrite("write", "write PROJECT.kr5 [--no-backup] [параметры соединения]",
+                                 runWrite);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -82,10 +82,13 @@ inline std::string readWhole(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Runs `vesk args...` with standard error in a file beside `workDir`.
+// Runs `vesk args...` with standard error in a file in `workDir` and the
+// application data folder at workDir/appdata.
 inline CommandResult runVesk(const std::filesystem::path& workDir,
                              const std::vector<std::string>& args) {
-  std::string command = quoted(VESK_CLI_PATH);
+  // Backups taken by writes go to the test's own folder, not the user's.
+  std::string command =
+      "XDG_DATA_HOME=" + quoted((workDir / "appdata").string()) + " " + quoted(VESK_CLI_PATH);
   for (const auto& a : args) command += " " + quoted(a);
   const auto errFile = workDir / "stderr.txt";
   command += " 2>" + quoted(errFile.string());

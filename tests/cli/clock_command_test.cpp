@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "common/crc16.h"
@@ -61,12 +62,25 @@ TEST(VeskClock, ShowsAndSetsTheDeviceClock) {
   EXPECT_EQ(shown.out, "Время: 14:05:09:0123\tДата: Март, 07 2024\n");
   EXPECT_EQ(peer.requests().size(), 2u);  // connection test, clock read
 
+  // This device acknowledges the set but keeps its own time: the read-back
+  // finds it out.
+  const VeskRun kept = runVesk("--port " + peer.slavePath() + " --set '2024-02-29 23:59:58'");
+  EXPECT_EQ(kept.code, 1);
+  EXPECT_EQ(kept.err, "Ошибка: Данные записаны с ошибкой. Повторите запись\n");
+  ASSERT_EQ(peer.requests().size(), 5u);  // connection test, set, read-back
+
+  // A clock that takes the time it is given.
+  auto clock = std::make_shared<PtyPeer::Data>();
+  peer.setData([clock](const std::uint8_t* frame) {
+    if (frame[0] == 0x7F && frame[1] == 0x08) std::copy_n(frame + 5, clock->size(), clock->begin());
+    return frame[3] == 0x05 ? *clock : PtyPeer::Data{};
+  });
   const VeskRun set = runVesk("--port " + peer.slavePath() + " --set '2024-02-29 23:59:58'");
   EXPECT_EQ(set.code, 0) << set.err;
   EXPECT_EQ(set.out, "");
   const auto requests = peer.requests();
-  ASSERT_EQ(requests.size(), 4u);
-  const auto& write = requests.back();
+  ASSERT_EQ(requests.size(), 8u);
+  const auto& write = requests[6];
   EXPECT_EQ(std::vector<std::uint8_t>(write.begin(), write.begin() + 13),
             (std::vector<std::uint8_t>{0x7F, 0x08, 0x00, 0x00, 0xE0, 0, 0, 58, 59, 23, 29, 2, 24}));
 }

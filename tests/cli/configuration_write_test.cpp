@@ -59,7 +59,12 @@ class ConfigurationWrite : public ::testing::Test {
   RecordingMessages messages;
   std::unique_ptr<DeviceModel> model;
   std::vector<std::string> statuses;
-  WriteHooks hooks{nullptr, [this](const std::string& s) { statuses.push_back(s); }};
+  WriteHooks hooks = statusHooks();
+  WriteHooks statusHooks() {
+    WriteHooks h;
+    h.status = [this](const std::string& s) { statuses.push_back(s); };
+    return h;
+  }
 };
 
 TEST_F(ConfigurationWrite, LightSensorSettingsFromAddress127Down) {
@@ -116,7 +121,7 @@ TEST_F(ConfigurationWrite, WritesSettingsAndBothImages) {
   EXPECT_EQ(messages.entries[0].buttons, MessageButtons::OkCancel);
   EXPECT_EQ(messages.entries[1].title, "Конфигуратор ВЕСК");
   EXPECT_EQ(messages.entries[1].text, kWriteDoneText);
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Конфигурация", "Логика", ""}));
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Конфигурация", "Логика", "Проверка", ""}));
   EXPECT_EQ(progress.position(), 0);
 }
 

@@ -255,6 +255,7 @@ bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool wi
 
 void compileLogic(ConfigurationEditor& editor, Messages& messages) {
   LogicBuildResult result = BuildLogicImage(editor.logic, editor.links, messages);
+  editor.logicRefusal = result.status == LogicBuildStatus::Refused ? result.refusal : std::string();
   if (result.status != LogicBuildStatus::Built) return;
   editor.compiledListing = std::move(result.listing);
   editor.outputList = std::move(result.outputList);

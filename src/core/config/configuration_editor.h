@@ -39,6 +39,9 @@ struct ConfigurationEditor {
   MapMode mapMode = MapMode::ShowAll;
   // The two panes of "Команды логики отключений".
   std::vector<std::string> compiledListing;
+  // Why the last compile refused the logic ("Логика не скомпилирована: …");
+  // empty when it compiled or there was nothing to compile.
+  std::string logicRefusal;
   std::vector<std::string> outputList;
 
   ConfigurationEditor();

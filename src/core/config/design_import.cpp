@@ -408,6 +408,7 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
   editor.labels = std::move(work.labels);
   editor.compiledListing = std::move(work.compiledListing);
   editor.outputList = std::move(work.outputList);
+  editor.logicRefusal = std::move(work.logicRefusal);
   *links.blocks = blocks;
   *links.configurationImage = *configurationImage;
   *links.configurationLength = configurationLength;

@@ -56,4 +56,26 @@ std::string clockText(const ClockRecord& r) {
                      r.seconds, r.milliseconds, monthName(r.month), r.day, r.year);
 }
 
+namespace {
+
+// Seconds from 2000-01-01 for a record (days from the civil calendar).
+std::int64_t secondsOf(const ClockRecord& r) {
+  std::int64_t y = 2000 + r.year;
+  const std::int64_t m = r.month;
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = y / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + r.day - 1;
+  const std::int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return days * 86400 + r.hours * 3600 + r.minutes * 60 + r.seconds;
+}
+
+}  // namespace
+
+bool clockReadsBackAs(const ClockRecord& set, const ClockRecord& read, int slackSeconds) {
+  if (read.month < 1 || read.month > 12 || read.day < 1 || read.day > 31) return false;
+  const std::int64_t difference = secondsOf(read) - secondsOf(set);
+  return difference >= -1 && difference <= slackSeconds;
+}
+
 }  // namespace vesk

@@ -36,6 +36,11 @@ std::array<std::uint8_t, 32> encodeClockRecord(const ClockRecord& record);
 ClockRecord clockRecordFromDateTime(int year, int month, int day, int hours, int minutes,
                                     int seconds);
 
+// Whether a clock read right after setting `set` shows that time: no earlier
+// than one second before it and at most `slackSeconds` after it (the
+// clock runs on while the exchanges go by). Milliseconds are not compared.
+bool clockReadsBackAs(const ClockRecord& set, const ClockRecord& read, int slackSeconds = 10);
+
 // "Январь".."Декабрь" for 1..12; empty for any other number.
 std::string monthName(int month);
 

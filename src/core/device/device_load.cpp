@@ -240,16 +240,15 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
   return true;
 }
 
-bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link) {
+bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link,
+                     ImageReadMode mode) {
   // Heap-held: two whole images would be a large stack frame.
   const auto rollback = std::make_unique<LoadRollback>(model);
   rollback->watch(link);
   model.resetNodeTables();
 
-  link.Image = std::span<std::uint8_t>(model.configurationImage);
-  const ResultCode config = link.ReadConfigImage();
-  link.Image = {};
-  if (config != kSuccess) return readFailed(messages, link);
+  if (ReadDeviceConfigurationImage(link, model.configurationImage, mode) != kSuccess)
+    return readFailed(messages, link);
 
   // The tables are taken over only when all four were read, so a failed
   // load leaves their reset values.
@@ -264,10 +263,8 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
 
   model.offlineMode = false;
   model.logicPresent = 0;
-  link.Image = std::span<std::uint8_t>(model.logicImage);
-  const ResultCode logic = link.ReadLogicImage();
-  link.Image = {};
-  if (logic != kSuccess) return readFailed(messages, link);
+  if (ReadDeviceLogicImage(link, model.logicImage, mode) != kSuccess)
+    return readFailed(messages, link);
 
   const auto& l = model.logicImage;
   model.logicLength = static_cast<std::uint32_t>(l[0]) | (static_cast<std::uint32_t>(l[1]) << 8) |

@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "device/device_model.h"
+#include "device/image_read.h"
 
 namespace vesk {
 
@@ -29,9 +30,12 @@ bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& message
 
 // From the device: reads the configuration image, node tables 0..3 and the
 // logic image through `link` (which must be connected and not busy), then
-// decodes as above. On a read failure shows "Ошибка при чтении данных из
+// decodes as above. `mode` Used reads the images only up to their length
+// words (the rest of both buffers is zero), Full reads both memories whole
+// ("Читать память полностью"). On a read failure shows "Ошибка при чтении данных из
 // устройства" and returns false; records and tree keep their previous
 // contents. Clears offlineMode and logicPresent.
-bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link);
+bool LoadDeviceModel(DeviceModel& model, Catalogue& catalogue, Messages& messages, TSprintM& link,
+                     ImageReadMode mode = ImageReadMode::Used);
 
 }  // namespace vesk

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "config/configuration_image.h"
 #include "device/parameter_value.h"
 
@@ -119,30 +121,43 @@ SaveOutcome saveParameters(ParameterTable& table, const TreeNodeData* selectedNo
     const auto bytes = encodeParameterValue(row.valueType, row.valueText);
     if (!bytes) continue;
     ResultCode result = kFailure;
+    FrameData back{};
+    ResultCode readBack = kFailure;
     if (row.accessType == "CU_INT_SET") {
       const auto number = catalogueNumber(row.number, 50);
       // A setting number outside the byte would reach another setting.
-      if (number >= 0 && number <= 255)
-        result = device.writeUnitSetting(static_cast<std::uint8_t>(number), frameOf(*bytes));
+      if (number >= 0 && number <= 255) {
+        const auto n = static_cast<std::uint8_t>(number);
+        result = device.writeUnitSetting(n, frameOf(*bytes));
+        if (result == kSuccess) readBack = device.readUnitSetting(n, back);
+      }
     } else if (row.accessType == "CAN_ACCESS") {
       const auto address = nodeAddress(selectedNode);
       if (!address) continue;
-      result = device.writeNodeObject(
-          *address, static_cast<std::uint16_t>(catalogueNumber(row.index, 0)),
-          static_cast<std::uint8_t>(catalogueNumber(row.subIndex, 0)),
-          static_cast<std::uint8_t>(catalogueNumber(row.number, 0)), frameOf(*bytes));
+      const auto index = static_cast<std::uint16_t>(catalogueNumber(row.index, 0));
+      const auto subindex = static_cast<std::uint8_t>(catalogueNumber(row.subIndex, 0));
+      const auto count = static_cast<std::uint8_t>(catalogueNumber(row.number, 0));
+      result = device.writeNodeObject(*address, index, subindex, count, frameOf(*bytes));
+      if (result == kSuccess)
+        readBack = device.readNodeObject(*address, index, subindex, count, back);
     } else {
       continue;
     }
-    if (result == kSuccess) {
+    const std::size_t compared = std::min(bytes->size(), back.size());
+    if (result != kSuccess) {
+      ++outcome.failed;
+    } else if (readBack != kSuccess ||
+               !std::equal(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(compared),
+                           back.begin())) {
+      ++outcome.mismatched;
+    } else {
       row.modified = 0;
       ++outcome.written;
-    } else {
-      ++outcome.failed;
     }
   }
-  table.saveEnabled = outcome.failed > 0;
+  table.saveEnabled = outcome.failed > 0 || outcome.mismatched > 0;
   if (outcome.failed > 0) messages.show("Ошибка", kParameterWriteErrorText, MessageIcon::Error);
+  if (outcome.mismatched > 0) messages.show("Ошибка", kWrittenWithErrorText, MessageIcon::Error);
   return outcome;
 }
 

@@ -50,13 +50,18 @@ std::optional<std::size_t> checkAndAccept(ParameterTable& table, Messages& messa
 
 struct SaveOutcome {
   int written = 0;
-  int failed = 0;  // rows left marked after a refused write
+  int failed = 0;      // rows left marked after a refused write
+  int mismatched = 0;  // rows written but read back with other bytes (left marked)
 };
 
 // "Сохранить": writes every marked row by its access type. A row whose
 // write fails stays marked and the user is told "Ошибка при записи
 // параметра" once; "Сохранить" then stays enabled so the write can be
-// retried. Rows that cannot be written (other access or value types, no
+// retried. Every written row is read back the way the table reads it
+// (control-unit settings with ReadUnitSetting, module objects with
+// ReadNodeObject) and its value bytes compared; a row that reads back
+// otherwise stays marked and the user is told "Данные записаны с ошибкой.
+// Повторите запись" once. Rows that cannot be written (other access or value types, no
 // block selected for a module object) stay marked silently.
 // selectedNode: the tree node whose parameters are shown, null when none.
 SaveOutcome saveParameters(ParameterTable& table, const TreeNodeData* selectedNode,

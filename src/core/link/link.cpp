@@ -650,4 +650,55 @@ std::uint32_t TSprintM::ReadDesignFileSize() {
   return value;
 }
 
+// --- partial image reads -----------------------------------------------------------
+
+ResultCode TSprintM::ReadConfigImagePieces(std::uint32_t first, std::uint32_t count) {
+  constexpr std::uint32_t kPieces = kConfigImageBytes / kFrameDataSize;
+  if (Connected == 0 || Image.size() < kConfigImageBytes || first > kPieces ||
+      count > kPieces - first || !acquire())
+    return kFailure;
+  progressStart(static_cast<int>(count));
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    const std::uint32_t address = i * kFrameDataSize;
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
+    setFrameHeader(0xFF, lo(address), 0x20);
+    frameBytes()[frame::kParam2] = mid(address);
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
+  }
+  release(true);
+  return kSuccess;
+}
+
+ResultCode TSprintM::ReadLogicImagePieces(std::uint32_t first, std::uint32_t count) {
+  constexpr std::uint32_t kPieces = kLogicImageBytes / kFrameDataSize;
+  if (Connected == 0 || Image.size() < kLogicImageBytes || first > kPieces ||
+      count > kPieces - first || !acquire())
+    return kFailure;
+  progressStart(static_cast<int>(count));
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    const std::uint32_t address = i * kFrameDataSize;
+    if (cancelRequested()) {
+      release(true);
+      return kFailure;
+    }
+    setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
+    progressStep();
+    if (sendChecked() != kSuccess) {
+      release(true);
+      return kFailure;
+    }
+    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
+  }
+  release(true);
+  return kSuccess;
+}
+
 }  // namespace vesk

@@ -151,6 +151,13 @@ class TSprintM {
   // The stored 24-bit value, 0 on any failure.
   std::uint32_t ReadDesignFileSize();
 
+  // Pieces first .. first + count - 1 of the configuration memory (32 bytes
+  // each) into Image at their own addresses; Image must hold 32768 bytes and
+  // the pieces must lie inside it. The progress bar counts these pieces.
+  ResultCode ReadConfigImagePieces(std::uint32_t first, std::uint32_t count);
+  // The same for the logic memory (Image: 131072 bytes).
+  ResultCode ReadLogicImagePieces(std::uint32_t first, std::uint32_t count);
+
  private:
   void closePort();
   void setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2, std::uint8_t param3,

@@ -1,8 +1,66 @@
 #include "project/configuration_write.h"
 
+#include <algorithm>
+#include <memory>
 #include <system_error>
 
+#include "device/image_read.h"
+#include "project/configuration_diff.h"
+#include "project/device_backup.h"
+
 namespace vesk {
+namespace {
+
+// Reads back the pieces a write of `length` bytes sent (length div 32 + 1
+// from address 0) and compares them with the image that was written.
+template <typename Image, typename ReadPieces>
+bool piecesMatch(TSprintM& link, const Image& written, std::uint32_t length, ReadPieces read) {
+  const std::uint32_t pieces = piecesForLength(length);
+  if (static_cast<std::size_t>(pieces) * kFrameDataSize > written.size()) return false;
+  auto back = std::make_unique<Image>();
+  back->fill(0);
+  link.Image = std::span<std::uint8_t>(*back);
+  const ResultCode result = read(link, pieces);
+  link.Image = {};
+  const std::size_t bytes = static_cast<std::size_t>(pieces) * kFrameDataSize;
+  return result == kSuccess && std::equal(written.begin(), written.begin() + bytes, back->begin());
+}
+
+bool writtenImagesMatch(TSprintM& link, const DeviceModel& model) {
+  return piecesMatch(link, model.configurationImage, model.configurationLength,
+                     [](TSprintM& l, std::uint32_t n) { return l.ReadConfigImagePieces(0, n); }) &&
+         piecesMatch(link, model.logicImage, model.logicLength,
+                     [](TSprintM& l, std::uint32_t n) { return l.ReadLogicImagePieces(0, n); });
+}
+
+// The backup before a write. Returns the device's images when they were
+// read (the backup may still have failed to save), and whether the write
+// may go on.
+bool takeBackup(TSprintM& link, Messages& messages, const WriteHooks& hooks,
+                std::unique_ptr<DeviceImages>& device) {
+  device = ReadDeviceImages(link);
+  const char* question = nullptr;
+  const char* error = nullptr;
+  if (!device) {
+    question = kBackupReadQuestionText;
+    error = kBackupReadErrorText;
+  } else if (const auto file =
+                 SaveBackup(*device, hooks.backupFolder, hooks.orderNumber, hooks.serialNumber)) {
+    if (hooks.backupSaved) hooks.backupSaved(*file);
+    return true;
+  } else {
+    question = kBackupSaveQuestionText;
+    error = kBackupSaveErrorText;
+  }
+  if (hooks.onBackupFailure == BackupFailure::Stop) {
+    messages.error(error);
+    return false;
+  }
+  return messages.show("Предупреждение", question, MessageIcon::Question, MessageButtons::YesNo) ==
+         MessageAnswer::Yes;
+}
+
+}  // namespace
 
 std::vector<NodeObjectWrite> lightSensorSettings(const BlockTable& blocks) {
   static constexpr std::uint8_t kInputSubindex[kInputEntries] = {1, 2, 3, 4, 9, 10, 11, 12};
@@ -34,9 +92,25 @@ WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& me
   if (model.configurationLength == 0) return WriteOutcome::NoConfiguration;
   if (!link.Connected && !(hooks.connect && hooks.connect())) return WriteOutcome::NotConnected;
   if (!link.Connected) return WriteOutcome::NotConnected;
-  if (!unattended && messages.show(kWriteQuestionTitle, kWriteQuestionText, MessageIcon::Question,
-                                   MessageButtons::OkCancel) != MessageAnswer::Ok)
-    return WriteOutcome::Cancelled;
+  std::unique_ptr<DeviceImages> held;
+  if (!hooks.backupFolder.empty() && !takeBackup(link, messages, hooks, held))
+    return WriteOutcome::BackupFailed;
+  if (!unattended) {
+    MessageAnswer answer = MessageAnswer::Cancel;
+    if (held && hooks.catalogue) {
+      const auto before = decodeConfiguration(held->configuration, held->logic, *hooks.catalogue);
+      const auto after =
+          decodeConfiguration(model.configurationImage, model.logicImage, *hooks.catalogue);
+      answer = messages.showWithDetails(
+          kWriteQuestionTitle, kWriteQuestionText,
+          changesText(DiffConfigurations(*before, *after, *hooks.catalogue)), MessageIcon::Question,
+          MessageButtons::OkCancel);
+    } else {
+      answer = messages.show(kWriteQuestionTitle, kWriteQuestionText, MessageIcon::Question,
+                             MessageButtons::OkCancel);
+    }
+    if (answer != MessageAnswer::Ok) return WriteOutcome::Cancelled;
+  }
   const auto status = [&](const std::string& text) {
     if (hooks.status) hooks.status(text);
   };
@@ -57,6 +131,14 @@ WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& me
     messages.show(kResultTitle, kLogicWriteErrorText, MessageIcon::Error);
     status("");
     return WriteOutcome::LogicFailed;
+  }
+  if (hooks.verify) {
+    status(kStatusVerify);
+    if (!writtenImagesMatch(link, model)) {
+      status("");
+      messages.show("Ошибка", kVerifyErrorText, MessageIcon::Error);
+      return WriteOutcome::VerifyFailed;
+    }
   }
   if (link.Progress) link.Progress->setPosition(0);
   status("");

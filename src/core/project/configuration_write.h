@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "config/configuration_model.h"
 #include "device/device_model.h"
@@ -25,6 +26,17 @@ inline constexpr const char* kLogicWriteErrorText = "Ошибка записи �
 inline constexpr const char* kWriteDoneText = "Запись завершена";
 inline constexpr const char* kStatusConfiguration = "Конфигурация";
 inline constexpr const char* kStatusLogic = "Логика";
+inline constexpr const char* kVerifyErrorText = kWrittenWithErrorText;
+inline constexpr const char* kStatusVerify = "Проверка";
+inline constexpr const char* kBackupReadQuestionText =
+    "Не удалось прочитать конфигурацию устройства для резервной копии. Записать без резервной "
+    "копии?";
+inline constexpr const char* kBackupSaveQuestionText =
+    "Не удалось сохранить резервную копию конфигурации устройства. Записать без резервной копии?";
+inline constexpr const char* kBackupReadErrorText =
+    "Не удалось прочитать конфигурацию устройства для резервной копии. Запись отменена";
+inline constexpr const char* kBackupSaveErrorText =
+    "Не удалось сохранить резервную копию конфигурации устройства. Запись отменена";
 
 // One module object write.
 struct NodeObjectWrite {
@@ -51,7 +63,15 @@ enum class WriteOutcome {
   Cancelled,        // the question was not answered with OK
   ConfigurationFailed,
   LogicFailed,
+  BackupFailed,  // no backup could be taken and the write was not made
+  VerifyFailed,  // the read-back differs from what was written (or could not be read)
   Written,
+};
+
+// What to do when the backup cannot be read or saved.
+enum class BackupFailure {
+  Ask,   // the window asks whether to write without a backup
+  Stop,  // command line and start-up automation: show the error, write nothing
 };
 
 struct WriteHooks {
@@ -59,11 +79,34 @@ struct WriteHooks {
   std::function<bool()> connect;
   // The text beside the progress bar.
   std::function<void(const std::string&)> status;
+  // Folder of the backups taken before the write (the application data
+  // folder + "backups"); empty takes no backup.
+  std::filesystem::path backupFolder;
+  BackupFailure onBackupFailure = BackupFailure::Ask;
+  // The project's order and serial texts, for the backup's name.
+  std::string orderNumber;
+  std::string serialNumber;
+  // Told the file of each backup taken.
+  std::function<void(const std::filesystem::path&)> backupSaved;
+  // With a catalogue the question shows the changes against the device in
+  // its details ("Нет изменений" when none).
+  Catalogue* catalogue = nullptr;
+  // Reads back the written pieces and compares them. Off only to measure
+  // what the check costs.
+  bool verify = true;
 };
 
 // unattended: the program was started with a command-line argument. That
 // holds for the start-up automation and for every later write of the same
 // run: no question, no closing message, and the caller quits on Written.
+//
+// Before anything is written the device's images are read (used pieces)
+// and saved as a backup project when hooks.backupFolder is set; a device
+// that cannot be read (or a backup that cannot be saved) stops the write
+// with its error or, with BackupFailure::Ask, asks whether to write
+// without a backup. After both images are written their pieces are read
+// back and compared byte for byte: a difference shows "Данные записаны с
+// ошибкой. Повторите запись" (title "Ошибка") and gives VerifyFailed.
 WriteOutcome WriteConfiguration(TSprintM& link, DeviceModel& model, Messages& messages,
                                 const WriteHooks& hooks, bool unattended);
 

@@ -31,6 +31,12 @@ EditorReview acceptAtOnce(Messages& messages) {
   return [&messages](ConfigurationEditor& editor) { return accept(editor, messages); };
 }
 
+EditorReview acceptCompiledAtOnce(Messages& messages) {
+  return [&messages](ConfigurationEditor& editor) {
+    return editor.logicRefusal.empty() && accept(editor, messages) && editor.logicRefusal.empty();
+  };
+}
+
 bool importConfiguration(const ConfigurationOwner& owner, Catalogue& catalogue,
                          const std::filesystem::path& file, Messages& messages,
                          const EditorReview& review) {

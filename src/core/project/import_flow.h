@@ -32,6 +32,11 @@ using EditorReview = std::function<bool(ConfigurationEditor& editor)>;
 // Review that presses OK at once (command line).
 EditorReview acceptAtOnce(Messages& messages);
 
+// The same for a command whose result must be whole: a design whose logic
+// the compiler refused is turned down (the editor counts as cancelled), so
+// no configuration without its logic is adopted.
+EditorReview acceptCompiledAtOnce(Messages& messages);
+
 enum class ImportOutcome {
   NotImported,  // the file could not be imported (message shown); nothing changed
   Cancelled,    // the editor was cancelled; the previous configuration is back

@@ -32,6 +32,13 @@ UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue
   WriteHooks write;
   write.connect = hooks.connectOnDemand;
   write.status = hooks.status;
+  write.backupFolder = hooks.backupFolder;
+  write.onBackupFailure = BackupFailure::Stop;
+  write.backupSaved = hooks.backupSaved;
+  if (owner.projectInfo) {
+    write.orderNumber = owner.projectInfo->orderNumber;
+    write.serialNumber = owner.projectInfo->serialNumber;
+  }
   switch (WriteConfiguration(link, model, messages, write, true)) {
     case WriteOutcome::Written: return UnattendedOutcome::Written;
     case WriteOutcome::NotConnected: return UnattendedOutcome::NotConnected;

@@ -27,6 +27,10 @@ struct UnattendedHooks {
   // connection dialog as "Записать конфигурацию" does; may be empty.
   std::function<bool()> connectOnDemand;
   std::function<void(const std::string&)> status;
+  // The backup folder (see WriteHooks); a backup that cannot be taken
+  // stops the write with its error.
+  std::filesystem::path backupFolder;
+  std::function<void(const std::filesystem::path&)> backupSaved;
 };
 
 enum class UnattendedOutcome {

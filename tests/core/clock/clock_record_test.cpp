@@ -52,3 +52,28 @@ TEST(ClockRecord, PickedDateAndTimeBecomeTheSetRequest) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+TEST(ClockReadBack, ASetClockReadsBackWithinItsRunningTime) {
+  const ClockRecord set = clockRecordFromDateTime(2024, 12, 31, 23, 59, 58);
+  struct Case {
+    ClockRecord read;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {set, true},
+      {clockRecordFromDateTime(2024, 12, 31, 23, 59, 57), true},   // a second behind
+      {clockRecordFromDateTime(2025, 1, 1, 0, 0, 3), true},        // ran on over the new year
+      {clockRecordFromDateTime(2025, 1, 1, 0, 0, 9), false},       // too far on
+      {clockRecordFromDateTime(2024, 12, 31, 23, 59, 50), false},  // kept an older time
+      {clockRecordFromDateTime(2023, 12, 31, 23, 59, 58), false},  // another year
+      {ClockRecord{}, false},                                      // nothing read
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(clockReadsBackAs(set, c.read, 10), c.same) << clockText(c.read);
+}
+
+}  // namespace
+}  // namespace vesk

@@ -54,7 +54,9 @@ class MemoryDevice : public ParameterDevice {
   }
   ResultCode writeUnitSetting(std::uint8_t n, const FrameData& s) override {
     writes.push_back({true, 127, n, 0, 0, s});
-    return failWrites ? kFailure : kSuccess;
+    if (failWrites) return kFailure;
+    if (!loseWrites) settings[n] = s;
+    return kSuccess;
   }
   ResultCode readNodeObject(std::uint8_t a, std::uint16_t i, std::uint8_t s, std::uint8_t,
                             FrameData& d) override {
@@ -67,13 +69,16 @@ class MemoryDevice : public ParameterDevice {
   ResultCode writeNodeObject(std::uint8_t a, std::uint16_t i, std::uint8_t s, std::uint8_t c,
                              const FrameData& src) override {
     writes.push_back({false, a, i, s, c, src});
-    return failWrites ? kFailure : kSuccess;
+    if (failWrites) return kFailure;
+    if (!loseWrites) objects[{a, i, s}] = src;
+    return kSuccess;
   }
   std::map<int, FrameData> settings;
   std::map<ObjectKey, FrameData> objects;
   std::vector<Write> writes;
   int objectReads = 0;
   bool failWrites = false;
+  bool loseWrites = false;  // acknowledged, but the old value stays
 };
 
 }  // namespace vesk::test

@@ -261,6 +261,33 @@ TEST_F(ParameterTableTest, FailedWriteStaysMarkedAndIsReported) {
   EXPECT_TRUE(messages.entries.empty());
 }
 
+TEST_F(ParameterTableTest, AWriteThatDoesNotReadBackStaysMarkedAndIsReported) {
+  ShowBlockParameters(table, model, *catalogue, &device, 5, false);
+  const auto delay = rowNamed("Выдержка");
+  const auto mode = rowNamed("Режим");
+  table.cells[delay] = "100";
+  table.cells[mode] = "ВКЛ";
+  checkAndAccept(table, messages);
+  TreeNodeData node{NodeKind::ConfiguredBlock, 5, 0, ""};
+  device.loseWrites = true;  // acknowledged, but both keep their old values
+  messages.entries.clear();
+  const auto outcome = saveParameters(table, &node, device, messages);
+  EXPECT_EQ(outcome.written, 0);
+  EXPECT_EQ(outcome.mismatched, 2);
+  EXPECT_EQ(table.rows[delay].modified, 1);
+  EXPECT_EQ(table.rows[mode].modified, 1);
+  EXPECT_TRUE(table.saveEnabled);
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].title, "Ошибка");
+  EXPECT_EQ(messages.entries[0].text, "Данные записаны с ошибкой. Повторите запись");
+
+  device.loseWrites = false;
+  messages.entries.clear();
+  EXPECT_EQ(saveParameters(table, &node, device, messages).written, 2);
+  EXPECT_TRUE(messages.entries.empty());
+  EXPECT_FALSE(table.saveEnabled);
+}
+
 TEST_F(ParameterTableTest, RenamingAnInputRebuildsTheImage) {
   model.blocks[4].inputs[2].entryKind = 2;
   model.blocks[4].inputs[2].orderPosition = 1;

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Times the real programs on a simulated 115200 bit/s line: `vesk read` of
+# the substation and large examples (used pieces, and whole memories with
+# FULL=1), and `vesk write` of the substation example with and without the
+# read-back check and the backup. Prints one line per measurement, seconds.
+#
+# On an idle machine: substation 0.99 s (142 exchanges, 0.96 s of line),
+# large 2.94 s (422 exchanges, 2.86 s of line), against 35.6 s for --full;
+# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${VESK_BUILD:-build}
+sim="$build/vesk-sim"
+vesk="$build/vesk"
+[ -x "$sim" ] && [ -x "$vesk" ] || { echo "Build first: ./scripts/build.sh" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-bench.XXXXXX")
+export VESK_SIM_REGISTRY="$work/registry"
+export XDG_DATA_HOME="$work/data"  # the backups of this run stay here
+mkdir -p "$VESK_SIM_REGISTRY"
+sim_pid=
+stop_sim() {
+  if [ -n "$sim_pid" ]; then
+    kill "$sim_pid" 2>/dev/null
+    wait "$sim_pid" 2>/dev/null
+  fi
+  sim_pid=
+}
+trap 'stop_sim; rm -rf "$work"' EXIT
+
+# start_sim PROJECT: a simulator on the paced line, its port in $port.
+start_sim() {
+  stop_sim
+  "$sim" --wire-baud 115200 --load "$1" >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+  port=
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^PORT //p' "$work/sim.out" | head -n 1)
+    [ -n "$port" ] && break
+    sleep 0.05
+  done
+  [ -n "$port" ] || { cat "$work/sim.err" >&2; exit 1; }
+}
+
+# timed LABEL COMMAND...: runs it once and prints the wall time.
+timed() {
+  local label=$1
+  shift
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>"$work/last.err" || { echo "$label: failed" >&2; cat "$work/last.err" >&2; }
+  end=$(date +%s.%N)
+  printf '%-44s %7.2f s\n' "$label" "$(echo "$end - $start" | bc)"
+}
+
+for example in substation large; do
+  "$vesk" import "data/examples/$example.xml" -o "$work/$example.kr5" 2>/dev/null ||
+    { echo "import of $example failed" >&2; exit 1; }
+done
+
+for example in substation large; do
+  start_sim "$work/$example.kr5"
+  for run in 1 2 3; do
+    timed "read $example (used pieces), run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+  done
+  if [ "${FULL:-0}" = 1 ]; then
+    timed "read $example --full" "$vesk" read --full -o "$work/back.kr5" --port "$port"
+  fi
+done
+
+start_sim "$work/substation.kr5"
+for run in 1 2; do
+  timed "write substation, checked, no backup, run $run" "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
+  timed "write substation, unchecked, no backup, run $run" env VESK_WRITE_NO_VERIFY=1 "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
+  timed "write substation, checked, with backup, run $run" "$vesk" write "$work/substation.kr5" --port "$port"
+done
