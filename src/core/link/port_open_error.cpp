@@ -2,6 +2,9 @@
 
 #include <cerrno>
 
+#include "link/link.h"
+#include "link/serial_port.h"
+
 namespace vesk {
 
 std::string portOpenErrorText(PortOpenError error) {
@@ -40,6 +43,23 @@ PortOpenError portOpenErrorFromErrno(int error) {
     default:
       return PortOpenError::Other;
   }
+}
+
+std::string probePortOpen(SerialPort& port, const std::string& connectionString) {
+  const std::string name = portNameFromConnectionString(connectionString);
+  if (name.empty()) return {};
+  bool opened = false;
+  try {
+    opened = port.open(name);
+  } catch (...) {
+    return portOpenErrorText(PortOpenError::Other);
+  }
+  if (opened) {
+    port.close();
+    return {};
+  }
+  const PortOpenError error = port.lastOpenError();
+  return portOpenErrorText(error == PortOpenError::None ? PortOpenError::Other : error);
 }
 
 }  // namespace vesk

@@ -21,4 +21,12 @@ std::string portOpenErrorText(PortOpenError error);
 // The kind for a POSIX errno value from open(2) or flock(2).
 PortOpenError portOpenErrorFromErrno(int error);
 
+class SerialPort;
+
+// Opens and at once closes the port of a port list item ("(" + name + ")"
+// + description) without sending anything, so the connection dialog can
+// say before OK why a chosen port will not work. Empty when it opens (or
+// the item names no port); otherwise the line for the cause.
+std::string probePortOpen(SerialPort& port, const std::string& connectionString);
+
 }  // namespace vesk

@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QSettings>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
@@ -64,6 +66,16 @@ std::filesystem::path toPath(const QString& file) {
 
 // The start-up automation's messages: counted, so that a silent stop can be
 // told; the print question, answered with OK, shows the report first.
+constexpr const char* kCancelHint =
+    "Прервать чтение из устройства (Esc). Запись в устройство прервать нельзя";
+
+// The program's own settings, kept between runs.
+QSettings& settings() {
+  static QSettings store(QSettings::IniFormat, QSettings::UserScope,
+                         QStringLiteral("vesk-configurator"), QStringLiteral("vesk-configurator"));
+  return store;
+}
+
 class AutomationMessages final : public Messages {
  public:
   AutomationMessages(Messages& inner, std::function<void()> showReport)
@@ -118,10 +130,15 @@ void TForm1::build(MainWindowOptions options) {
   programDir_ = options.programDir.empty() ? toPath(QCoreApplication::applicationDirPath())
                                            : options.programDir;
   arguments_ = std::move(options.arguments);
+  backupFolder_ = options.backupFolder.empty()
+                      ? toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) /
+                            "backups"
+                      : options.backupFolder;
 
   port_ = makeSerialPort();
   link_ = std::make_unique<TSprintM>(*port_, steadyMillisecondClock(), pump_);
   link_->Notices = &messages_;
+  link_->Cancel = &cancel_;
   model_ = std::make_unique<DeviceModel>();
   logicTable_ = std::make_unique<LogicTable>();
   catalogue_ = std::make_unique<Catalogue>(programDir_ / kCatalogueFileName, messages_);
@@ -187,13 +204,13 @@ void TForm1::buildActions() {
       {"Загрузить конфигурацию", "read-config", [this] { loadConfiguration(); }, true},
       {"Записать конфигурацию", "write-config", [this] { writeConfiguration(); }, true},
       {"Загрузить журнал событий", "read-events",
-       [this] { runCommand([this] { journals_->readEventJournal(); }); }, true},
+       [this] { runCancellable([this] { journals_->readEventJournal(); }); }, true},
       {"Загрузить журнал событий из файла", "open-events",
        [this] { runCommand([this] { journals_->openEventJournal(); }, /*modal=*/true); }, true},
       {"Сохранить журнал событий в файл", "save-events",
        [this] { runCommand([this] { journals_->saveEventJournal(); }, /*modal=*/true); }, true},
       {"Загрузить журнал неисправностей", "read-faults",
-       [this] { runCommand([this] { journals_->readFaultJournal(); }); }, true},
+       [this] { runCancellable([this] { journals_->readFaultJournal(); }); }, true},
       {"Загрузить журнал неисправностей из файла", "open-faults",
        [this] { runCommand([this] { journals_->openFaultJournal(); }, /*modal=*/true); }, true},
       {"Сохранить журнал неисправностей в файл", "save-faults",
@@ -263,6 +280,16 @@ void TForm1::buildActions() {
   item(device, "Установить дату и время", [this] { showDateTime(); });
   item(device, "Настройка модулей", [this] { showModuleSetup(); });
   connectionMenuAction_ = item(device, "Настройка соединения", [this] { connectionButton(); });
+  // Beyond the original: a device read takes only the pieces in use; this
+  // item, remembered between runs, reads both memories whole.
+  device->addSeparator();
+  fullReadAction_ = device->addAction(QStringLiteral("Читать память полностью"));
+  fullReadAction_->setObjectName(QStringLiteral("FullReadItem"));
+  fullReadAction_->setCheckable(true);
+  fullReadAction_->setChecked(settings().value(QString::fromLatin1(kFullReadSetting)).toBool());
+  connect(fullReadAction_, &QAction::toggled, this, [](bool on) {
+    settings().setValue(QString::fromLatin1(kFullReadSetting), on);
+  });
   QMenu* journals = menuBar()->addMenu(QStringLiteral("Журналы"));
   for (int number : {7, 9, 8}) {
     static const char* const captions[] = {"Загрузить журнал событий", "Сохранить журнал событий",
@@ -360,6 +387,16 @@ void TForm1::buildStatusLine() {
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
   progressBar_->setFixedWidth(220);
+  cancelButton_ = new QToolButton(status);
+  cancelButton_->setObjectName(QStringLiteral("CancelButton"));
+  cancelButton_->setText(QStringLiteral("Прервать"));
+  cancelButton_->setAccessibleName(QStringLiteral("Прервать чтение"));
+  cancelButton_->setToolTip(QString::fromUtf8(kCancelHint));
+  cancelButton_->setEnabled(false);
+  connect(cancelButton_, &QToolButton::clicked, this, &TForm1::cancelRead);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &TForm1::cancelRead);
   stepText_ = new QLabel(status);
   stepText_->setObjectName(QStringLiteral("StepText"));
   stepText_->setMinimumWidth(110);
@@ -368,6 +405,7 @@ void TForm1::buildStatusLine() {
   connectionLamp_->setObjectName(QStringLiteral("ConnectionLamp"));
   status->addWidget(caption);
   status->addWidget(progressBar_);
+  status->addWidget(cancelButton_);
   status->addWidget(stepText_, 1);
   status->addPermanentWidget(connectionCaption);
   status->addPermanentWidget(connectionLamp_);
@@ -397,6 +435,34 @@ void TForm1::runCommand(Command&& command, bool modal) {
     closePending_ = false;
     QTimer::singleShot(0, this, &QWidget::close);
   }
+}
+
+template <class Command>
+void TForm1::runCancellable(Command&& command) {
+  runCommand([&] {
+    cancel_.clear();
+    cancelButton_->setEnabled(true);
+    command();
+    cancelButton_->setEnabled(false);
+    cancel_.clear();
+  });
+}
+
+void TForm1::cancelRead() {
+  // Only a read listens; a write goes on to its end whatever is pressed.
+  if (cancelButton_->isEnabled()) cancel_.request();
+}
+
+WriteHooks TForm1::writeHooks() {
+  WriteHooks hooks;
+  hooks.connect = [this] { return connectOnDemand(); };
+  hooks.status = [this](const std::string& text) { setStepText(text); };
+  hooks.backupFolder = backupFolder_;
+  hooks.onBackupFailure = BackupFailure::Ask;
+  hooks.orderNumber = projectInfo_.orderNumber;
+  hooks.serialNumber = projectInfo_.serialNumber;
+  hooks.catalogue = catalogue_.get();
+  return hooks;
 }
 
 void TForm1::updateCommandStates() {
@@ -543,7 +609,9 @@ void TForm1::editConfigurationCommand() {
 }
 
 void TForm1::loadConfiguration() {
-  runCommand([this] {
+  deviceView_->setImageReadMode(fullReadAction_->isChecked() ? ImageReadMode::Full
+                                                             : ImageReadMode::Used);
+  runCancellable([this] {
     if (deviceView_->loadConfiguration()) {
       journals_->showJournals();
       setProjectFileName({});
@@ -554,9 +622,7 @@ void TForm1::loadConfiguration() {
 void TForm1::writeConfiguration() {
   bool quit = false;
   runCommand([&] {
-    WriteHooks hooks;
-    hooks.connect = [this] { return connectOnDemand(); };
-    hooks.status = [this](const std::string& text) { setStepText(text); };
+    const WriteHooks hooks = writeHooks();
     const WriteOutcome outcome =
         WriteConfiguration(*link_, *model_, messages_, hooks, unattendedRun());
     quit = outcome == WriteOutcome::Written && unattendedRun();
@@ -624,6 +690,7 @@ void TForm1::runStartupAutomation() {
   };
   hooks.connectOnDemand = [this] { return connectOnDemand(); };
   hooks.status = [this](const std::string& text) { setStepText(text); };
+  hooks.backupFolder = backupFolder_;
 
   UnattendedOutcome outcome = UnattendedOutcome::ImportFailed;
   runCommand([&] {

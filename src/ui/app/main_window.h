@@ -16,9 +16,11 @@
 #include "common/messages.h"
 #include "config/configuration_model.h"
 #include "device/device_model.h"
+#include "link/cancel_request.h"
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "platform/qt_event_pump.h"
+#include "project/configuration_write.h"
 #include "project/import_flow.h"
 
 class QAction;
@@ -27,6 +29,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 
 namespace vesk::ui {
 
@@ -43,7 +46,13 @@ struct MainWindowOptions {
   // The command line after the program's name; a first argument names a
   // design export for the start-up automation.
   std::vector<std::string> arguments;
+  // Where the projects saved before each write go; empty: the application
+  // data folder + "backups".
+  std::filesystem::path backupFolder;
 };
+
+// The remembered choice of the item "Читать память полностью".
+inline constexpr const char* kFullReadSetting = "device/fullRead";
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -78,6 +87,9 @@ class TForm1 : public QMainWindow {
   IndicatorLamp* connectionLamp() const { return connectionLamp_; }
   QProgressBar* progressBar() const { return progressBar_; }
   QLabel* stepText() const { return stepText_; }
+  // Beside the progress bar: stops a read between two frames.
+  QToolButton* cancelButton() const { return cancelButton_; }
+  QAction* fullReadAction() const { return fullReadAction_; }
   QTabWidget* pages() const { return pages_; }
   DeviceView* deviceView() const { return deviceView_; }
   JournalsPage* journalsPage() const { return journals_; }
@@ -123,6 +135,11 @@ class TForm1 : public QMainWindow {
   // one runs, and keeps the window from closing under it.
   template <class Command>
   void runCommand(Command&& command, bool modal = false);
+  // A read the user may stop with the cancel button or Esc.
+  template <class Command>
+  void runCancellable(Command&& command);
+  void cancelRead();
+  WriteHooks writeHooks();
   void updateCommandStates();
   // The tree and the journal rows after the configuration was replaced.
   void showConfiguration();
@@ -159,6 +176,10 @@ class TForm1 : public QMainWindow {
   std::vector<QPushButton*> commandButtons_;
   QProgressBar* progressBar_ = nullptr;
   QLabel* stepText_ = nullptr;
+  QToolButton* cancelButton_ = nullptr;
+  QAction* fullReadAction_ = nullptr;
+  CancelRequest cancel_;
+  std::filesystem::path backupFolder_;
   QTimer* watchdog_ = nullptr;
   QTimer* startup_ = nullptr;
 

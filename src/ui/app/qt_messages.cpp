@@ -42,9 +42,16 @@ QMessageBox::StandardButtons boxButtons(MessageButtons buttons) {
 
 MessageAnswer QtMessages::show(std::string_view title, std::string_view text, MessageIcon icon,
                                MessageButtons buttons) {
+  return showWithDetails(title, text, {}, icon, buttons);
+}
+
+MessageAnswer QtMessages::showWithDetails(std::string_view title, std::string_view text,
+                                          std::string_view details, MessageIcon icon,
+                                          MessageButtons buttons) {
   QMessageBox box(boxIcon(icon), fromUtf8(title), fromUtf8(text), boxButtons(buttons),
                   parent_.data(),
                   Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint);
+  if (!details.empty()) box.setDetailedText(fromUtf8(details));
   // exec() makes it application-modal; QMessageBox::setWindowModality would
   // reset the window flags and lose "on top".
   switch (box.exec()) {

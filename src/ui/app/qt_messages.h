@@ -15,6 +15,10 @@ class QtMessages final : public Messages {
 
   MessageAnswer show(std::string_view title, std::string_view text, MessageIcon icon,
                      MessageButtons buttons = MessageButtons::Ok) override;
+  // The details unfold under the text ("Показать подробности...").
+  MessageAnswer showWithDetails(std::string_view title, std::string_view text,
+                                std::string_view details, MessageIcon icon,
+                                MessageButtons buttons = MessageButtons::Ok) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -123,7 +123,7 @@ bool DeviceView::loadConfiguration() {
   if (!waitForFreeLink([this] { return link_.Busy != 0; },
                        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }))
     return false;
-  const bool loaded = LoadDeviceModel(model_, catalogue_, messages_, link_);
+  const bool loaded = LoadDeviceModel(model_, catalogue_, messages_, link_, readMode_);
   refreshTree();
   return loaded;
 }

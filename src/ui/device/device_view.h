@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "device/device_model.h"
+#include "device/image_read.h"
 #include "device/parameter_device.h"
 #include "device/parameter_row.h"
 #include "link/link.h"
@@ -44,6 +45,9 @@ class DeviceView : public QWidget {
   // "Загрузить конфигурацию": connects on demand, reads the device into the
   // model and shows the new tree. False when nothing was loaded.
   bool loadConfiguration();
+  // How "Загрузить конфигурацию" reads the two memories: only the pieces in
+  // use (the default) or whole ("Читать память полностью").
+  void setImageReadMode(ImageReadMode mode) { readMode_ = mode; }
 
   // The main window's logic listing, cleared when a name is edited (the
   // listing no longer matches the configuration). Without it nothing is
@@ -79,6 +83,7 @@ class DeviceView : public QWidget {
   Catalogue& catalogue_;
   Messages& messages_;
   std::function<bool()> connect_;
+  ImageReadMode readMode_ = ImageReadMode::Used;
   LinkParameterDevice device_;
   ParameterTable table_;
   int selectedNode_ = -1;

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "link/port_open_error.h"
 #include "platform/port_list.h"
+#include "platform/serial_port_factory.h"
 #include "ui/app/help.h"
 #include "ui/link/password_dialog.h"
 
@@ -68,6 +70,12 @@ TForm2::TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice, QWi
   auto* portLabel = new QLabel(QStringLiteral("COM порт"), this);
   portLabel->setBuddy(ports_);
   ports_->setAccessibleName(QStringLiteral("COM порт"));
+  portProblem_ = new QLabel(this);
+  portProblem_->setObjectName(QStringLiteral("PortProblem"));
+  portProblem_->setWordWrap(true);
+  portProblem_->setStyleSheet(QStringLiteral("color: rgb(192, 0, 0);"));
+  portProblem_->setAccessibleName(QStringLiteral("Состояние порта"));
+  portProblem_->hide();
 
   auto* typeGroup = new QGroupBox(QStringLiteral("Тип соединения"), this);
   usb_ = new QRadioButton(QStringLiteral("Соединение по USB"), typeGroup);
@@ -123,6 +131,7 @@ TForm2::TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice, QWi
   portRow->addWidget(ports_, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(portRow);
+  layout->addWidget(portProblem_);
   layout->addWidget(typeGroup);
   layout->addWidget(rs485Group_);
   layout->addLayout(buttons);
@@ -138,6 +147,20 @@ TForm2::TForm2(TSprintM& link, Messages& messages, bool automaticPortChoice, QWi
     const int again = ports_->findText(chosen);
     if (again >= 0) ports_->setCurrentIndex(again);
   });
+  connect(ports_, &QComboBox::currentIndexChanged, this, [this] { showPortProblem(); });
+  if (!automatic_) showPortProblem();
+}
+
+void TForm2::showPortProblem() {
+  // The port the link is connected through is known to work; trying it
+  // again would only compete with the watchdog's exchanges.
+  std::string problem;
+  if (!link_.Connected && !automatic_) {
+    const std::unique_ptr<SerialPort> port = makeSerialPort();
+    problem = probePortOpen(*port, ports_->currentText().toStdString());
+  }
+  portProblem_->setText(QString::fromStdString(problem));
+  portProblem_->setVisible(!problem.empty());
 }
 
 void TForm2::fillPortList() {

@@ -14,6 +14,7 @@
 class QRadioButton;
 class QSpinBox;
 class QGroupBox;
+class QLabel;
 
 namespace vesk::ui {
 
@@ -61,6 +62,8 @@ class TForm2 : public QDialog {
   QRadioButton* parityButton(int index) const { return parity_[index]; }
   QRadioButton* stopBitsButton(int index) const { return stopBits_[index]; }
   QGroupBox* rs485Group() const { return rs485Group_; }
+  // Under the port list: why the chosen port will not open, empty when it does.
+  QLabel* portProblem() const { return portProblem_; }
 
   ConnectionChoice choice() const;
 
@@ -78,6 +81,9 @@ class TForm2 : public QDialog {
   QComboBox* speed_;
   QRadioButton* parity_[3];
   QRadioButton* stopBits_[2];
+  QLabel* portProblem_;
+  // Tries the chosen port and shows what is wrong with it.
+  void showPortProblem();
 };
 
 }  // namespace vesk::ui
