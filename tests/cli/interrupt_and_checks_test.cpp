@@ -79,7 +79,8 @@ class VeskInterrupts : public ::testing::Test {
 TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
   // At 115200 bit/s on the wire a whole read takes half a minute.
   SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "115200"});
-  RunningVesk read(dir / "err.txt", {"read", "-o", path("b.kr5"), "--port", sim.port()});
+  RunningVesk read(dir / "err.txt",
+                   {"read", "--full", "-o", path("b.kr5"), "--port", sim.port()});
   ASSERT_TRUE(read.started());
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   read.interrupt();
@@ -96,7 +97,9 @@ TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
 }
 
 TEST_F(VeskInterrupts, CtrlCDuringAWriteLetsItFinish) {
-  SimProcess sim({"--wire-baud", "19200"});
+  // A device that holds a configuration: its backup takes the used pieces
+  // only, and Ctrl+C comes while the images are being written.
+  SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "19200"});
   RunningVesk write(dir / "err.txt", {"write", path("a.kr5"), "--port", sim.port()});
   ASSERT_TRUE(write.started());
   std::this_thread::sleep_for(std::chrono::milliseconds(700));

@@ -12,6 +12,7 @@
 
 #include "device/clock_record.h"
 #include "link/link.h"
+#include "link/port_open_error.h"
 #include "platform/port_list.h"
 #include "platform/posix_serial_port.h"
 #include "platform/qt_serial_port.h"
@@ -211,6 +212,19 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortOnPty, ::testing::Values(Backend::Qt, Backen
                            return info.param == Backend::Qt ? std::string("QSerialPort")
                                                             : std::string("Posix");
                          });
+
+// The connection dialog tries the chosen item's port before OK: a port that
+// opens says nothing, one that is not there says so.
+TEST(PortProbe, TellsWhyTheChosenPortWillNotOpen) {
+  PtyPeer peer;
+  ASSERT_TRUE(peer.ready());
+  PosixSerialPort port;
+  EXPECT_EQ(probePortOpen(port, "(" + peer.slavePath() + ")Терминал"), "");
+  EXPECT_FALSE(port.isOpen());
+  EXPECT_EQ(probePortOpen(port, "(/dev/vesk-no-such-adapter)Адаптер"),
+            portOpenErrorText(PortOpenError::Absent));
+  EXPECT_EQ(probePortOpen(port, "Выберите COM порт"), "");
+}
 
 }  // namespace
 }  // namespace vesk::testing

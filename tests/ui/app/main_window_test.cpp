@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {
   std::vector<std::uint8_t> configuration;
   {
     TForm1 window(messages, options());
-    window.importConfigurationFile(QString::fromStdString(kDesign.string()));
+    testing::importAccepted(window, kDesign.string());
     ASSERT_NE(window.model().configurationLength, 0);
     configuration.assign(window.model().configurationImage.begin(),
                          window.model().configurationImage.end());
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК - подстанция.kr5"));
 
     // An imported design is no longer the opened file.
-    window.importConfigurationFile(QString::fromStdString(kDesign.string()));
+    testing::importAccepted(window, kDesign.string());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК"));
   }
   std::filesystem::remove_all(folder);
@@ -275,7 +275,7 @@ TEST_F(MainWindowTest, SecondCommandRefusedWhileTheWriteHoldsTheLink) {
   SimProcess sim({"--name", "ui-busy", "--trip", "--delay-ms", "2"});
   ::setenv(kPreselectPortVariable, "ui-busy", 1);
   TForm1 window(messages, options());
-  window.importConfigurationFile(QString::fromStdString(kDesign.string()));
+  testing::importAccepted(window, kDesign.string());
   {
     ModalWatcher ok(pressOk);
     window.connectionButton();

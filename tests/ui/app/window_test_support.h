@@ -10,6 +10,9 @@
 #include <functional>
 #include <string>
 
+#include "ui/app/main_window.h"
+#include "ui/config/configuration_editor_window.h"
+
 namespace vesk::ui::testing {
 
 // Runs the event loop until `done` holds or the time is up.
@@ -47,5 +50,17 @@ class ModalWatcher {
   QTimer timer_;
   QPointer<QDialog> last_;
 };
+
+// "Импорт конфигурации" of `design` with the editor window closed by its
+// "OK", as an engineer who reviewed it would.
+inline void importAccepted(TForm1& window, const std::string& design) {
+  ModalWatcher ok([](QDialog& d) {
+    if (auto* editor = qobject_cast<TZUNDAImt*>(&d))
+      editor->Button1Click();
+    else
+      d.reject();
+  });
+  window.importConfigurationFile(QString::fromStdString(design));
+}
 
 }  // namespace vesk::ui::testing
