@@ -353,26 +353,8 @@ ResultCode TSprintM::readSingle(std::uint8_t param3, FrameData& destination) {
 // --- images -----------------------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImage() {
-  if (Connected == 0 || Image.size() < kConfigImageBytes || !acquire()) return kFailure;
-  constexpr std::uint32_t frames = kConfigImageBytes / kFrameDataSize;
-  progressStart(static_cast<int>(frames) - 1);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const std::uint32_t address = i * kFrameDataSize;
-    if (cancelRequested()) {
-      release(true);
-      return kFailure;
-    }
-    setFrameHeader(0xFF, lo(address), 0x20);
-    frameBytes()[frame::kParam2] = mid(address);
-    progressStep();
-    if (sendChecked() != kSuccess) {
-      release(true);
-      return kFailure;
-    }
-    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
-  }
-  release(true);
-  return kSuccess;
+  return readPieces(Memory::Configuration, 0, kConfigImageBytes / kFrameDataSize,
+                    static_cast<int>(kConfigImageBytes / kFrameDataSize) - 1);
 }
 
 ResultCode TSprintM::WriteConfigImage(std::uint16_t length) {
@@ -406,25 +388,8 @@ ResultCode TSprintM::WriteConfigImage(std::uint16_t length) {
 }
 
 ResultCode TSprintM::ReadLogicImage() {
-  if (Connected == 0 || Image.size() < kLogicImageBytes || !acquire()) return kFailure;
-  constexpr std::uint32_t frames = kLogicImageBytes / kFrameDataSize;
-  progressStart(static_cast<int>(frames));
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const std::uint32_t address = i * kFrameDataSize;
-    if (cancelRequested()) {
-      release(true);
-      return kFailure;
-    }
-    setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
-    progressStep();
-    if (sendChecked() != kSuccess) {
-      release(true);
-      return kFailure;
-    }
-    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
-  }
-  release(true);
-  return kSuccess;
+  return readPieces(Memory::Logic, 0, kLogicImageBytes / kFrameDataSize,
+                    static_cast<int>(kLogicImageBytes / kFrameDataSize));
 }
 
 ResultCode TSprintM::WriteLogicImage(std::uint32_t length) {
@@ -653,43 +618,34 @@ std::uint32_t TSprintM::ReadDesignFileSize() {
 // --- partial image reads -----------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImagePieces(std::uint32_t first, std::uint32_t count) {
-  constexpr std::uint32_t kPieces = kConfigImageBytes / kFrameDataSize;
-  if (Connected == 0 || Image.size() < kConfigImageBytes || first > kPieces ||
-      count > kPieces - first || !acquire())
-    return kFailure;
-  progressStart(static_cast<int>(count));
-  for (std::uint32_t i = first; i < first + count; ++i) {
-    const std::uint32_t address = i * kFrameDataSize;
-    if (cancelRequested()) {
-      release(true);
-      return kFailure;
-    }
-    setFrameHeader(0xFF, lo(address), 0x20);
-    frameBytes()[frame::kParam2] = mid(address);
-    progressStep();
-    if (sendChecked() != kSuccess) {
-      release(true);
-      return kFailure;
-    }
-    std::copy_n(replyData().begin(), kFrameDataSize, Image.begin() + address);
-  }
-  release(true);
-  return kSuccess;
+  return readPieces(Memory::Configuration, first, count, static_cast<int>(count));
 }
 
 ResultCode TSprintM::ReadLogicImagePieces(std::uint32_t first, std::uint32_t count) {
-  constexpr std::uint32_t kPieces = kLogicImageBytes / kFrameDataSize;
-  if (Connected == 0 || Image.size() < kLogicImageBytes || first > kPieces ||
-      count > kPieces - first || !acquire())
+  return readPieces(Memory::Logic, first, count, static_cast<int>(count));
+}
+
+ResultCode TSprintM::readPieces(Memory memory, std::uint32_t first, std::uint32_t count,
+                                int progressMaximum) {
+  const std::size_t bytes =
+      memory == Memory::Configuration ? kConfigImageBytes : kLogicImageBytes;
+  const std::uint32_t pieces = static_cast<std::uint32_t>(bytes / kFrameDataSize);
+  if (Connected == 0 || Image.size() < bytes || first > pieces || count > pieces - first ||
+      !acquire())
     return kFailure;
-  progressStart(static_cast<int>(count));
+  progressStart(progressMaximum);
   for (std::uint32_t i = first; i < first + count; ++i) {
     const std::uint32_t address = i * kFrameDataSize;
     if (cancelRequested()) {
       release(true);
       return kFailure;
     }
-    setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
+    if (memory == Memory::Configuration) {
+      setFrameHeader(0xFF, lo(address), 0x20);
+      frameBytes()[frame::kParam2] = mid(address);
+    } else {
+      setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
+    }
     progressStep();
     if (sendChecked() != kSuccess) {
       release(true);

@@ -175,6 +175,11 @@ class TSprintM {
   ResultCode readSingle(std::uint8_t param3, FrameData& destination);
   // Journal records: command `command` with the record index, one frame a
   // record, `recordBytes` of each reply kept.
+  // Pieces first .. first + count - 1 of one memory into Image at their own
+  // addresses, the progress bar running up to progressMaximum.
+  enum class Memory { Configuration, Logic };
+  ResultCode readPieces(Memory memory, std::uint32_t first, std::uint32_t count,
+                        int progressMaximum);
   ResultCode readRecords(std::uint8_t command, std::size_t recordCount, std::size_t recordBytes,
                          std::span<std::uint8_t> destination);
   // True (and Cancelled set) when the caller asked to stop.
