@@ -366,7 +366,7 @@ QWidget* TForm1::buildDevicePage() {
   side->addStretch();
   auto* sideBox = new QWidget(page);
   sideBox->setLayout(side);
-  sideBox->setFixedWidth(250);
+  sideBox->setFixedWidth(232);
   side->setContentsMargins(0, 0, 0, 0);
 
   auto* layout = new QHBoxLayout(page);
@@ -386,7 +386,7 @@ void TForm1::buildStatusLine() {
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
-  progressBar_->setFixedWidth(220);
+  progressBar_->setFixedWidth(170);
   cancelButton_ = new QToolButton(status);
   cancelButton_->setObjectName(QStringLiteral("CancelButton"));
   cancelButton_->setText(QStringLiteral("Прервать"));
@@ -399,7 +399,7 @@ void TForm1::buildStatusLine() {
   connect(escape, &QShortcut::activated, this, &TForm1::cancelRead);
   stepText_ = new QLabel(status);
   stepText_->setObjectName(QStringLiteral("StepText"));
-  stepText_->setMinimumWidth(110);
+  stepText_->setMinimumWidth(80);
   auto* connectionCaption = new QLabel(QStringLiteral("Статус соединения с устройством"), status);
   connectionLamp_ = new IndicatorLamp(QStringLiteral("Статус соединения с устройством"), status);
   connectionLamp_->setObjectName(QStringLiteral("ConnectionLamp"));

@@ -11,6 +11,8 @@
 
 #include "ui/app/about_box.h"
 #include "ui/app/main_window.h"
+#include "ui/config/configuration_editor_window.h"
+#include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
@@ -48,6 +50,13 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   window.connectionButton();
   window.loadConfiguration();
   window.watchdogTick();
+  // A light-sensor block shows its parameters read from the device.
+  const auto& tree = window.model().tree;
+  for (std::size_t i = 0; i < tree.size(); ++i)
+    if (tree[i].data.kind == NodeKind::ConfiguredBlock) {
+      window.deviceView()->selectNode(static_cast<int>(i));
+      break;
+    }
   save(window, folder, QStringLiteral("device-page"));
 
   window.toolAction(7)->trigger();
@@ -61,6 +70,14 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
     settle(700);
     save(clock, folder, QStringLiteral("clock-dialog"));
   }
+  // The configuration editor over what was loaded, left with "Отмена".
+  QTimer::singleShot(500, &window, [&folder] {
+    if (auto* editor = qobject_cast<TZUNDAImt*>(QApplication::activeModalWidget())) {
+      save(*editor, folder, QStringLiteral("configuration-editor"));
+      editor->reject();
+    }
+  });
+  window.editConfigurationCommand();
   {
     TAboutBox about(&window);
     about.show();

@@ -53,6 +53,8 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   auto* statisticsLayout = new QVBoxLayout(statistics);
   for (auto& label : statistics_) {
     label = new QLabel(statistics);
+    // A date line longer than the group breaks at a space instead of being cut.
+    label->setWordWrap(true);
     statisticsLayout->addWidget(label);
   }
   statisticsLayout->addStretch();
@@ -88,7 +90,12 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   rangeLayout->addWidget(toLabel, 2, 0);
   rangeLayout->addWidget(to_, 2, 1);
 
+  // Narrow margins: the two columns of orders share the width with the statistics.
+  orderLayout->setContentsMargins(6, 4, 6, 4);
+  orderLayout->setHorizontalSpacing(8);
+  rangeLayout->setContentsMargins(6, 4, 6, 4);
   auto* orderingLayout = new QVBoxLayout(ordering);
+  orderingLayout->setContentsMargins(4, 4, 4, 4);
   orderingLayout->addWidget(orderGroup);
   orderingLayout->addWidget(rangeGroup);
 
