@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "ui/logic/progress_bar_indicator.h"
+#include "ui/logic/logic_progress_bar.h"
 
 namespace vesk::ui {
 
@@ -64,8 +64,8 @@ TForm5::TForm5(TSprintM& link, Messages& messages, QWidget* parent)
   };
   writeBar_ = addBar(0, QStringLiteral("Запись:"), "writeBar");
   readBar_ = addBar(1, QStringLiteral("Чтение:"), "readBar");
-  writeProgress_ = std::make_unique<ProgressBarIndicator>(*writeBar_);
-  readProgress_ = std::make_unique<ProgressBarIndicator>(*readBar_);
+  writeProgress_ = std::make_unique<LogicProgressBar>(*writeBar_);
+  readProgress_ = std::make_unique<LogicProgressBar>(*readBar_);
   root->addLayout(bars);
 
   auto* rates = new QGroupBox(QStringLiteral("Скорость CAN"), this);

@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace vesk::ui {
 
-class ProgressBarIndicator;
+class LogicProgressBar;
 
 class TForm5 : public QDialog {
   Q_OBJECT
@@ -58,8 +58,8 @@ class TForm5 : public QDialog {
   QListWidget* ListBox1 = nullptr;
   QProgressBar* writeBar_ = nullptr;
   QProgressBar* readBar_ = nullptr;
-  std::unique_ptr<ProgressBarIndicator> writeProgress_;
-  std::unique_ptr<ProgressBarIndicator> readProgress_;
+  std::unique_ptr<LogicProgressBar> writeProgress_;
+  std::unique_ptr<LogicProgressBar> readProgress_;
   QButtonGroup* RadioGroup1 = nullptr;
   QPushButton* loadButton_ = nullptr;
   QPushButton* writeButton_ = nullptr;

@@ -18,6 +18,8 @@
 #include "platform/qt_event_pump.h"
 #include "platform/serial_port_factory.h"
 #include "sim/sim_process.h"
+#include "ui/app/progress_bar_indicator.h"
+#include "ui/logic/logic_progress_bar.h"
 
 namespace vesk::ui {
 namespace {
@@ -189,6 +191,49 @@ TEST(LogicWriterDialog, WritesAgainstTheSimulatorAndRestoresTheBitRate) {
     EXPECT_EQ(setting[0], 1);
     EXPECT_EQ(setting[31], 0x55);
   }
+}
+
+// A record of no data lines sends no packet: both bars stay empty (a 0..0
+// range would turn them into busy indicators) and the write is reported done.
+TEST(LogicWriterDialog, EmptyRecordLeavesBothBarsEmpty) {
+  SimProcess sim({"--extra", "24:6"});
+  ASSERT_FALSE(sim.port().empty());
+  const fs::path empty =
+      fs::temp_directory_path() / ("vesk_empty_" + std::to_string(::getpid()) + ".tmd");
+  { std::ofstream(empty) << "LOGIC0024 Пустой\n"; }
+  Writer w;
+  w.connectTo(sim.port());
+  w.load(empty);
+  fs::remove(empty);
+  ASSERT_EQ(w.lines(), QStringList{"Пустой [24]"});
+  w.list()->setCurrentRow(0);
+  QTest::mouseClick(w.button("Записать логику"), Qt::LeftButton);
+  ASSERT_EQ(w.messages.entries.size(), 1u);
+  EXPECT_EQ(w.messages.entries[0].text, "Данные записаны");
+  for (const char* name : {"writeBar", "readBar"}) {
+    SCOPED_TRACE(name);
+    EXPECT_LT(w.bar(name)->minimum(), w.bar(name)->maximum());
+    EXPECT_EQ(w.bar(name)->value(), 0);
+  }
+}
+
+// The writer's bars and the status line's indicator live in one program:
+// each keeps its own numbers and moves only its own bar.
+TEST(LogicWriterDialog, WriterBarsAndStatusLineIndicatorAreDistinct) {
+  QProgressBar writerBar;
+  QProgressBar statusBar;
+  LogicProgressBar writer(writerBar);
+  ProgressBarIndicator status(&statusBar);
+  writer.setMaximum(4);
+  status.setMaximum(10);
+  writer.setPosition(writer.position() + 1);
+  status.setPosition(status.position() + 7);
+  EXPECT_EQ(writer.maximum(), 4);
+  EXPECT_EQ(writer.position(), 1);
+  EXPECT_EQ(writerBar.value(), 1);
+  EXPECT_EQ(status.maximum(), 10);
+  EXPECT_EQ(status.position(), 7);
+  EXPECT_EQ(statusBar.value(), 7);
 }
 
 }  // namespace
