@@ -390,7 +390,6 @@ void TForm1::buildStatusLine() {
   cancelButton_ = new QToolButton(status);
   cancelButton_->setObjectName(QStringLiteral("CancelButton"));
   cancelButton_->setText(QStringLiteral("Прервать"));
-  cancelButton_->setAccessibleName(QStringLiteral("Прервать чтение"));
   cancelButton_->setToolTip(QString::fromUtf8(kCancelHint));
   cancelButton_->setEnabled(false);
   connect(cancelButton_, &QToolButton::clicked, this, &TForm1::cancelRead);

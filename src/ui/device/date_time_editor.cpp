@@ -34,7 +34,7 @@ TDateTimeEditor::TDateTimeEditor(TSprintM& link, Messages& messages, QWidget* pa
   bold.setBold(true);
   Label1->setFont(bold);
   Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setAccessibleName(QStringLiteral("Время устройства"));
+  // No name of its own: on the accessibility bus the line reads as it shows.
 
   const QLocale russian(QLocale::Russian, QLocale::Russia);
   DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
