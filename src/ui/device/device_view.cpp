@@ -137,9 +137,10 @@ void DeviceView::selectNode(int node) {
   selectedData_ = selectedNode_ >= 0 ? model_.tree[selectedNode_].data : TreeNodeData{};
   showTable();
   if (selectedNode_ >= 0) {
-    // Without a connection there is nothing to read: values show "Нет
-    // данных" at once instead of each row waiting out its time-outs.
-    ParameterDevice* device = link_.Connected ? &device_ : nullptr;
+    // The link refuses at once while it is not connected, so a model read
+    // from a device that has since gone shows "Ошибка при доступе к данным"
+    // in its device-held rows; offline models say "Нет данных" (core).
+    ParameterDevice* device = &device_;
     const TreeNodeData data = selectedData_;
     switch (data.kind) {
       case NodeKind::ConfiguredBlock:

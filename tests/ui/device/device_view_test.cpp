@@ -409,13 +409,19 @@ TEST(DeviceView, NothingIsReadWithoutAConnection) {
   EXPECT_EQ(formatDeviceTree(*model), before);
   EXPECT_TRUE(messages.entries.empty());
 
-  // Offline: the device-held values say "Нет данных" and cannot be edited.
-  model->offlineMode = false;
+  // Offline: the device-held values say "Нет данных" and nothing is read.
   view.selectNode(1);  // the control unit
   const auto& table = view.parameters();
   ASSERT_GT(table.count, 5u);
   EXPECT_EQ(table.rows[5].name, "Пароль доступа");
   EXPECT_EQ(table.rows[5].valueText, "Нет данных");
+  EXPECT_TRUE(messages.entries.empty());
+
+  // Read from a device that has since gone: the link refuses at once and
+  // the row says so.
+  model->offlineMode = false;
+  view.selectNode(1);
+  EXPECT_EQ(view.parameters().rows[5].valueText, "Ошибка при доступе к данным");
   EXPECT_TRUE(messages.entries.empty());
 }
 
