@@ -20,6 +20,7 @@ namespace {
 int run(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("vesk-configurator"));
   vesk::ui::setUpRussian(application);
+  vesk::ui::nameGroupsForScreenReaders(application);
 
   vesk::ui::MainWindowOptions options;
   const QStringList words = QApplication::arguments();

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/app/application_setup.h"
+
 namespace {
 
 std::vector<std::string> simulatorsLeft() {
@@ -40,6 +42,7 @@ class WindowTestEnvironment : public ::testing::Environment {
     ::setenv("VESK_SIM_REGISTRY", (home_ / "registry").c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    vesk::ui::nameGroupsForScreenReaders(*app_);
   }
   void TearDown() override {
     for (const std::string& pid : simulatorsLeft())

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -82,3 +85,16 @@ TEST(AboutBoxTest, ShowsNameAndFourVersionNumbers) {
 
 }  // namespace
 }  // namespace vesk::ui
+
+// A group inside a group is read by its own title, not its parent's.
+TEST(ScreenReaderNames, NestedGroupsCarryTheirOwnTitle) {
+  QWidget window;
+  auto* outer = new QGroupBox(QStringLiteral("Упорядочивание и фильтрация"), &window);
+  auto* inner = new QGroupBox(QStringLiteral("Порядок вывода событий"), outer);
+  auto* layout = new QVBoxLayout(outer);
+  layout->addWidget(inner);
+  window.show();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(inner);
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Порядок вывода событий"));
+}
