@@ -379,6 +379,9 @@ TEST_F(DeviceViewOnSim, FailedWriteKeepsTheRowMarked) {
   typeAndPress(seconds, "42", Qt::Key_Return);
   ASSERT_TRUE(save()->isEnabled());
   sim.reset();  // the device goes away
+  // Its terminal's number is free now, and a simulator of a test running
+  // beside this one may take it: the port goes away with the device.
+  link.PortName = "(/dev/vesk-device-gone)Симулятор ВЕСК";
   QTest::mouseClick(save(), Qt::LeftButton);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Ошибка при записи параметра");
