@@ -16,13 +16,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QSettings>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
@@ -64,8 +64,6 @@ std::filesystem::path toPath(const QString& file) {
   return std::filesystem::path(QFile::encodeName(file).toStdString());
 }
 
-// The start-up automation's messages: counted, so that a silent stop can be
-// told; the print question, answered with OK, shows the report first.
 constexpr const char* kCancelHint =
     "Прервать чтение из устройства (Esc). Запись в устройство прервать нельзя";
 
@@ -76,6 +74,8 @@ QSettings& settings() {
   return store;
 }
 
+// The start-up automation's messages: counted, so that a silent stop can be
+// told; the print question, answered with OK, shows the report first.
 class AutomationMessages final : public Messages {
  public:
   AutomationMessages(Messages& inner, std::function<void()> showReport)
@@ -439,11 +439,20 @@ void TForm1::runCommand(Command&& command, bool modal) {
 template <class Command>
 void TForm1::runCancellable(Command&& command) {
   runCommand([&] {
-    cancel_.clear();
-    cancelButton_->setEnabled(true);
+    // The button is on only while the read runs, whatever way it ends.
+    struct Listening {
+      QToolButton* button;
+      CancelRequest& request;
+      Listening(QToolButton* b, CancelRequest& r) : button(b), request(r) {
+        request.clear();
+        button->setEnabled(true);
+      }
+      ~Listening() {
+        button->setEnabled(false);
+        request.clear();
+      }
+    } listening(cancelButton_, cancel_);
     command();
-    cancelButton_->setEnabled(false);
-    cancel_.clear();
   });
 }
 
