@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <memory>
-#include <random>
 
+#include "../full_journal.h"
 #include "catalogue/catalogue.h"
 #include "device/device_model.h"
 #include "link/link.h"
@@ -22,37 +22,9 @@ namespace {
 
 using namespace vesk;
 
-// Every fourth address holds a module with eight named inputs and outputs,
-// and every slot changes all four of its signals: 7,400 items.
 void fillJournal(DeviceModel& model, EventJournal& journal) {
-  for (unsigned a = 1; a <= 125; a += 4) {
-    BlockRecord& b = model.blocks[a - 1];
-    b.address = static_cast<std::uint8_t>(a);
-    b.typeCode = 64;
-    b.inUse = 1;
-    b.inputCount = 8;
-    b.outputCount = 8;
-    for (auto& in : b.inputs) in.description = "Датчик дуги отсека выключателя";
-    for (auto& out : b.outputs) out.description = "Отключение выключателя ввода";
-  }
-  std::mt19937 random(7);
-  for (std::size_t i = 0; i < kEventSlotCount; ++i) {
-    std::uint8_t* s = journal.raw.data() + i * kEventSlotSize;
-    const unsigned ms = random() % 1000;
-    s[0] = 1;
-    s[1] = static_cast<std::uint8_t>(ms & 0xFF);
-    s[2] = static_cast<std::uint8_t>(ms >> 8);
-    s[3] = static_cast<std::uint8_t>(random() % 60);
-    s[4] = static_cast<std::uint8_t>(random() % 60);
-    s[5] = static_cast<std::uint8_t>(random() % 24);
-    s[6] = static_cast<std::uint8_t>(1 + random() % 28);
-    s[7] = static_cast<std::uint8_t>(1 + random() % 12);
-    s[8] = 24;
-    s[9] = static_cast<std::uint8_t>(1 + random() % 125);
-    s[10] = 0xF5;
-  }
+  bench::fillFullEventJournal(model.blocks, journal);
   journal.items = DecodeEventJournal(journal.raw, model.blocks);
-  journal.empty = false;
 }
 
 void BM_ShowEventJournalInView(benchmark::State& state) {
