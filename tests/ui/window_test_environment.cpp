@@ -9,27 +9,16 @@
 
 #include <QApplication>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/simulators_left.h"
 #include "ui/app/application_setup.h"
 
 namespace {
 
-std::vector<std::string> simulatorsLeft() {
-  std::vector<std::string> left;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string pid, comm, state;
-    long ppid = 0;
-    if (!(stat >> pid >> comm >> state >> ppid) || ppid != ::getpid()) continue;
-    if (comm == "(vesk-sim)") left.push_back(pid);
-  }
-  return left;
-}
+using vesk::sim::testing::simulatorsLeft;
 
 class WindowTestEnvironment : public ::testing::Environment {
  public:
