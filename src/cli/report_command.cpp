@@ -69,7 +69,7 @@ int runReport(const std::vector<std::string>& args) {
       catalogueFile = args[++i];
     else if (args[i] == "--template" && i + 1 < args.size()) {
       templateFile.path = args[++i];
-      templateFile.places = {templateFile.path};
+      templateFile.places.clear();  // the message names the file itself
     } else if (args[i] == "--pdf" && i + 1 < args.size() && !args[i + 1].empty())
       pdf = args[++i];
     else if (project.empty() && !args[i].empty() && args[i][0] != '-')
