@@ -48,4 +48,11 @@ if(VESK_BUILD_TESTS AND VESK_BUILD_GUI AND VESK_DPKG_DEB AND VESK_DPKG_SHLIBDEPS
   add_test(NAME package_deb_contents
            COMMAND ${CMAKE_SOURCE_DIR}/packaging/deb_contents_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(package_deb_contents PROPERTIES TIMEOUT 300)
+  # The unpacked package started with a new, empty home (first_start_test.sh).
+  add_test(NAME package_first_start
+           COMMAND ${CMAKE_SOURCE_DIR}/packaging/first_start_test.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_SOURCE_DIR})
+  set_tests_properties(package_first_start PROPERTIES TIMEOUT 600)
+  # Both run the installation of this build folder; one at a time.
+  set_tests_properties(package_deb_contents package_first_start PROPERTIES RESOURCE_LOCK vesk_cpack)
 endif()

@@ -12,6 +12,7 @@
 #include "ui/app/application_setup.h"
 #include "ui/app/main_window.h"
 #include "ui/app/screenshot_tour.h"
+#include "ui/app/self_check.h"
 #include "ui/logic/logic_writer_dialog.h"
 #include "ui/reports/report_window.h"
 
@@ -39,6 +40,11 @@ int run(QApplication& application) {
       folder != nullptr && *folder != '\0')
     QTimer::singleShot(0, &window,
                        [&window, folder] { vesk::ui::runScreenshotTour(window, folder); });
+  else if (const char* report = std::getenv(vesk::ui::kSelfCheckVariable);
+           report != nullptr && *report != '\0')
+    QTimer::singleShot(0, &window, [&window, report] {
+      vesk::ui::runSelfCheck(window, QString::fromLocal8Bit(report));
+    });
 
   const int status = QApplication::exec();
   return status != 0 ? status : window.exitStatus();

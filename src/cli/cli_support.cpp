@@ -52,6 +52,12 @@ std::filesystem::path executableDir() {
 
 std::filesystem::path defaultCatalogue() { return defaultCataloguePath(executableDir()); }
 
+std::vector<std::filesystem::path> cataloguePlaces(const std::filesystem::path& file) {
+  DataFileLookup lookup = lookUpCatalogue(executableDir());
+  if (file == lookup.path) return std::move(lookup.places);
+  return {file};
+}
+
 std::filesystem::path backupFolder() {
   // The window runs under its executable's name, which Qt takes as the
   // application name; the command-line tool borrows it for this lookup.

@@ -33,8 +33,13 @@ void setProgramPath(const char* argv0);
 // The folder of the running executable (the current folder when unknown).
 std::filesystem::path executableDir();
 
-// The hardware description file beside the program, else the source tree's.
+// The hardware description file beside the program, else in the installed
+// data folder (common/data_file.h).
 std::filesystem::path defaultCatalogue();
+
+// Where the catalogue `file` was looked for, for the message that it is
+// missing: the data places when it is the default one, else `file` itself.
+std::vector<std::filesystem::path> cataloguePlaces(const std::filesystem::path& file);
 
 // The backups taken before a write: the application data folder of the
 // configurator window (so both programs keep one set) + "backups".

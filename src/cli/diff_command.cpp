@@ -73,7 +73,7 @@ int runDiff(const std::vector<std::string>& args) {
 
   StderrMessages messages;
   ErrorsOnly errors(messages);
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   std::unique_ptr<DeviceImages> before;
   std::unique_ptr<DeviceImages> after;
   if (device) {

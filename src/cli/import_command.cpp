@@ -38,7 +38,7 @@ int runImport(const std::vector<std::string>& args) {
     throw std::invalid_argument("Использование: vesk import DESIGN.xml -o PROJECT.kr5");
 
   StderrMessages messages;
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   auto logicTable = std::make_unique<LogicTable>();
   ProjectInfo projectInfo;

@@ -96,7 +96,7 @@ int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Jo
   }
 
   StderrMessages messages;
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   std::unique_ptr<DeviceConnection> device;
   if (!file.empty()) {

@@ -58,7 +58,7 @@ int runParams(const std::vector<std::string>& args) {
   auto device = connectDeviceOrReport(connection);
   if (!device) return 1;
   TSprintM& link = device->link();
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   if (!LoadDeviceModel(*model, catalogue, messages, link)) return 1;
 

@@ -43,7 +43,7 @@ int runRead(const std::vector<std::string>& args) {
   auto device = connectDeviceOrReport(connection);
   if (!device) return 1;
   TSprintM& link = device->link();
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   if (!LoadDeviceModel(*model, catalogue, messages, link, mode)) return 1;
   return saveProject(*model, output, messages) ? 0 : 1;

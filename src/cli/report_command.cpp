@@ -37,12 +37,11 @@ void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalM
 
 // Fonts and painting need a GUI application; a script on a server has no
 // display, so the offscreen platform stands in unless one was asked for.
-bool writePdf(const BlockTable& blocks, const ProjectInfo& info,
-              const std::filesystem::path& templateFile, const std::string& pdf,
-              Messages& messages) {
+bool writePdf(const BlockTable& blocks, const ProjectInfo& info, const DataFileLookup& templateFile,
+              const std::string& pdf, Messages& messages) {
   ReportTemplate report;
   try {
-    report = loadReportTemplate(templateFile);
+    report = loadReportTemplate(templateFile.path, templateFile.places);
   } catch (const ReportTemplateError& e) {
     messages.error(e.what());
     return false;
@@ -64,13 +63,14 @@ int runReport(const std::vector<std::string>& args) {
   std::string project;
   std::string pdf;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  std::filesystem::path templateFile = findDataFile(executableDir(), kReportTemplateFileName);
+  DataFileLookup templateFile = lookUpDataFile(executableDir(), kReportTemplateFileName);
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--catalogue" && i + 1 < args.size())
       catalogueFile = args[++i];
-    else if (args[i] == "--template" && i + 1 < args.size())
-      templateFile = args[++i];
-    else if (args[i] == "--pdf" && i + 1 < args.size() && !args[i + 1].empty())
+    else if (args[i] == "--template" && i + 1 < args.size()) {
+      templateFile.path = args[++i];
+      templateFile.places.clear();  // the message names the file itself
+    } else if (args[i] == "--pdf" && i + 1 < args.size() && !args[i + 1].empty())
       pdf = args[++i];
     else if (project.empty() && !args[i].empty() && args[i][0] != '-')
       project = args[i];
@@ -82,7 +82,7 @@ int runReport(const std::vector<std::string>& args) {
         "Использование: vesk report PROJECT.kr5 [--pdf OUT.pdf] [--template MBrep.fr3]");
 
   StderrMessages messages;
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   if (!openProject(*model, catalogue, project, messages)) return 1;
   const auto lists = buildSignalMapLists(model->blocks);

@@ -33,7 +33,7 @@ int runTree(const std::vector<std::string>& args) {
     throw std::invalid_argument("Использование: vesk tree PROJECT.kr5 [--catalogue FILE]");
 
   StderrMessages messages;
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   if (!openProject(*model, catalogue, project, messages)) return 1;
   const std::string text = formatDeviceTree(*model);

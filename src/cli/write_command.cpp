@@ -42,7 +42,7 @@ int runWrite(const std::vector<std::string>& args) {
     throw std::invalid_argument("Использование: vesk write PROJECT.kr5 [--no-backup]");
 
   StderrMessages messages;
-  Catalogue catalogue(catalogueFile, messages);
+  Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
   auto model = std::make_unique<DeviceModel>();
   if (!openProject(*model, catalogue, project, messages)) return 1;
   if (model->configurationLength == 0) {

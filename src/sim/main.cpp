@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "platform/simulator_registry.h"
 #include "sim/catalogue_fault_codes.h"
 #include "sim/pty_server.h"
@@ -43,19 +44,14 @@ std::filesystem::path executableFolder() {
   return ec ? std::filesystem::path{} : self.parent_path();
 }
 
+// The fault codes the simulated journal draws from: those of the catalogue
+// the programs find (or the one named), else a built-in set.
 std::vector<std::uint16_t> faultCodes(const std::string& explicitCatalogue) {
-  std::vector<std::filesystem::path> candidates;
-  if (!explicitCatalogue.empty()) {
-    candidates.push_back(explicitCatalogue);
-  } else {
-    candidates.push_back(executableFolder() / "zelvo_devs.xml");
-    candidates.push_back(executableFolder().parent_path() / "zelvo_devs.xml");
-    candidates.push_back(std::filesystem::path(VESK_SOURCE_DATA_DIR) / "zelvo_devs.xml");
-  }
-  for (const auto& file : candidates) {
-    auto codes = vesk::sim::readCatalogueFaultCodes(file);
-    if (!codes.empty()) return codes;
-  }
+  const std::filesystem::path file = explicitCatalogue.empty()
+                                         ? vesk::lookUpCatalogue(executableFolder()).path
+                                         : std::filesystem::path(explicitCatalogue);
+  auto codes = vesk::sim::readCatalogueFaultCodes(file);
+  if (!codes.empty()) return codes;
   return vesk::sim::fallbackFaultCodes();
 }
 

@@ -79,8 +79,22 @@ struct Catalogue::Loaded {
   std::unordered_map<std::string, pugi::xml_node> errors;
 };
 
-Catalogue::Catalogue(std::filesystem::path file, Messages& messages)
-    : file_(std::move(file)), messages_(&messages) {}
+Catalogue::Catalogue(std::filesystem::path file, Messages& messages,
+                     std::vector<std::filesystem::path> places)
+    : file_(std::move(file)), places_(std::move(places)), messages_(&messages) {}
+
+Catalogue::Catalogue(const DataFileLookup& lookup, Messages& messages)
+    : Catalogue(lookup.path, messages, lookup.places) {}
+
+void Catalogue::showMissing() {
+  if (places_.empty()) {
+    messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
+    return;
+  }
+  messages_->show(kCatalogueMessageTitle,
+                  std::string(kCatalogueMissingText) + "\n" + placesLookedIn(places_),
+                  MessageIcon::Error);
+}
 
 Catalogue::~Catalogue() = default;
 
@@ -150,7 +164,7 @@ Catalogue::State Catalogue::load() {
 int Catalogue::FindDevice(int typeCode, sDDFdevice& record) {
   switch (load()) {
     case State::Missing:
-      messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
+      showMissing();
       return 0;
     case State::Unreadable:
     case State::NoElement:
@@ -173,6 +187,8 @@ int Catalogue::FindDevice(int typeCode, sDDFdevice& record) {
 int Catalogue::FindError(std::string_view code, sDDFError& record) {
   switch (load()) {
     case State::Missing:
+      showMissing();
+      return 0;
     case State::NoElement:
       messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
       return 0;
@@ -241,8 +257,12 @@ MessageAnswer CatalogueMessageScope::Once::show(std::string_view title, std::str
   return target_.show(title, text, icon, buttons);
 }
 
+DataFileLookup lookUpCatalogue(const std::filesystem::path& executableDir) {
+  return lookUpDataFile(executableDir, kCatalogueFileName);
+}
+
 std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir) {
-  return findDataFile(executableDir, kCatalogueFileName);
+  return lookUpCatalogue(executableDir).path;
 }
 
 }  // namespace vesk

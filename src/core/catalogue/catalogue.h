@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/data_file.h"
 #include "common/messages.h"
 
 namespace vesk {
@@ -56,7 +57,8 @@ struct CatalogueParameter {
   std::string rw_def;      // "R", "RW", "W"
   std::string num;         // setting number or byte length, decimal text
   std::string name_ru;
-  std::string type;        // "UNSIGNED16", "UNSIGNED8", "STRING", "NIDLIST", "ONOFFINV", "ONOFF"
+  std::string type;  // "UNSIGNED16", "UNSIGNED8", "STRING", "NIDLIST",
+                     // "ONOFFINV", "ONOFF"
   std::string min_val;
   std::string max_val;
   std::string decription;  // spelled as in the file
@@ -72,8 +74,12 @@ inline constexpr const char* kCatalogueMessageTitle = "Error";
 // Reader of one hardware description file. Not thread-safe (one UI thread).
 class Catalogue {
  public:
-  // `messages` must outlive the catalogue.
-  Catalogue(std::filesystem::path file, Messages& messages);
+  // `messages` must outlive the catalogue. `places`: where the file was
+  // looked for; a message about a missing file names them.
+  Catalogue(std::filesystem::path file, Messages& messages,
+            std::vector<std::filesystem::path> places = {});
+  // The file a program found (or did not find) in its data places.
+  Catalogue(const DataFileLookup& lookup, Messages& messages);
   ~Catalogue();
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
@@ -115,7 +121,10 @@ class Catalogue {
 
   friend class CatalogueMessageScope;
 
+  void showMissing();
+
   std::filesystem::path file_;
+  std::vector<std::filesystem::path> places_;
   Messages* messages_;
   std::unique_ptr<Loaded> loaded_;
 };
@@ -147,11 +156,9 @@ class CatalogueMessageScope {
   Once once_;
 };
 
-// The catalogue the programs use: "zelvo_devs.xml" in the executable's
-// folder; when it is not there, the installed data folder's
-// (../share/vesk-configurator/), then (a run from the build tree without the
-// copy) the source tree's data folder; else the executable's folder again, so
-// that the lookups report the file as missing.
+// The catalogue the programs use: "zelvo_devs.xml" looked up as every file
+// the programs ship with (common/data_file.h).
+DataFileLookup lookUpCatalogue(const std::filesystem::path& executableDir);
 std::filesystem::path defaultCataloguePath(const std::filesystem::path& executableDir);
 
 }  // namespace vesk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace vesk {
@@ -91,6 +92,11 @@ bool writeIniValue(const std::filesystem::path& file, const std::string& section
       lines.push_back("[" + section + "]");
       lines.push_back(entry);
     }
+  }
+  // The per-user settings folder does not exist before the first setting.
+  if (file.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   for (const std::string& line : lines) out << line << "\r\n";

@@ -15,7 +15,8 @@ namespace vesk {
 std::optional<std::string> readIniValue(const std::filesystem::path& file, const std::string& section,
                                         const std::string& key);
 
-// Sets `key` in `section`, creating the file, section or key as needed.
+// Sets `key` in `section`, creating the file (and its folder), section or
+// key as needed.
 // Returns false when the file cannot be written.
 bool writeIniValue(const std::filesystem::path& file, const std::string& section,
                    const std::string& key, const std::string& value);

@@ -40,7 +40,8 @@ ModuleDriveChange CompareModuleDrives(const ModuleDriveSnapshot& before,
 // path itself when it exists and its nearest existing ancestor (where it
 // appears), each existing mount root and its per-user subfolders, and for a
 // missing root its nearest existing ancestor. A relative device files path
-// (the default "E:\" on a system without drive letters) is not watched.
+// (a drive letter such as "E:\" kept in a settings file from Windows) is not
+// watched.
 std::vector<std::string> ModuleDriveWatchList(const std::string& devFilesPath,
                                               const std::vector<std::filesystem::path>& mountRoots);
 

@@ -132,20 +132,20 @@ fs::path joinFolder(const std::string& folder, const std::string& name) {
 }
 
 ModuleSettings LoadSettings(const fs::path& settingsFile,
-                            const std::optional<fs::path>& documentsFolder, Messages& messages) {
+                            const std::optional<fs::path>& documentsFolder, Messages& messages,
+                            const std::string& defaultDevFilesPath) {
   ModuleSettings settings;
   settings.settingsFile = settingsFile;
   settings.devFilesPath =
-      readIniValue(settingsFile, kSettingsSection, kDevFilesPathKey).value_or(kDefaultDevFilesPath);
+      readIniValue(settingsFile, kSettingsSection, kDevFilesPathKey).value_or(defaultDevFilesPath);
   if (!documentsFolder) return settings;
   const std::string zelvo = joinFolder(documentsFolder->string(), "ZELVO").string();
   const std::string temp = joinFolder(zelvo, "Temp").string();
-  const auto makeFolder = [](const std::string& folder) {
-    std::error_code ec;
-    fs::create_directory(folder, ec);
-    return fs::is_directory(folder, ec);
-  };
-  if (!makeFolder(zelvo) || !makeFolder(temp)) {
+  // A new account or a server may have no documents folder yet: every
+  // missing folder on the way is made.
+  std::error_code ec;
+  fs::create_directories(temp, ec);
+  if (!fs::is_directory(temp, ec)) {
     messages.error("Cannot create temp directory.");
     return settings;
   }

@@ -28,8 +28,16 @@ inline constexpr std::size_t kVersionsTextSize = 60;
 inline constexpr const char* kSettingsSection = "MainParams";
 inline constexpr const char* kDevFilesPathKey = "DevFilesPath";
 inline constexpr const char* kTempFolderKey = "TempFolder";
+// Defaults before the platform's own places are known: the module's drive
+// and the folder root. Systems without drive letters have neither, and
+// never show them.
+#ifdef _WIN32
 inline constexpr const char* kDefaultDevFilesPath = "E:\\";
 inline constexpr const char* kDefaultTempFolder = "C:\\";
+#else
+inline constexpr const char* kDefaultDevFilesPath = "/media";
+inline constexpr const char* kDefaultTempFolder = "/tmp";
+#endif
 
 // The in-memory state of one module.
 struct ModuleFileSet {
@@ -45,7 +53,7 @@ struct ModuleFileSet {
 
 // Where the service files are looked for and where their copies go.
 struct ModuleSettings {
-  std::filesystem::path settingsFile;  // "config.dat" beside the program
+  std::filesystem::path settingsFile;  // "config.dat" in the per-user settings folder
   std::string devFilesPath = kDefaultDevFilesPath;
   std::string tempFolder = kDefaultTempFolder;
 };
@@ -54,13 +62,17 @@ struct ModuleSettings {
 // with "\" or "/".
 std::filesystem::path joinFolder(const std::string& folder, const std::string& name);
 
-// Reads "DevFilesPath" (default "E:\"), makes documents/ZELVO/Temp the temp
-// folder (creating what is missing) and writes it to "TempFolder". Without a
-// documents folder the temp folder stays "C:\" and nothing is written; when
-// the folders cannot be created "Cannot create temp directory." is shown.
+// Reads "DevFilesPath" (default `defaultDevFilesPath`: the platform's
+// removable-media folder), makes documents/ZELVO/Temp the temp folder
+// (creating every missing folder on the way) and writes it to "TempFolder".
+// Without a documents folder the temp folder stays kDefaultTempFolder and
+// nothing is written; when the folders cannot be created "Cannot create temp
+// directory." is shown. The settings file's folder is created when a value
+// is written.
 ModuleSettings LoadSettings(const std::filesystem::path& settingsFile,
                             const std::optional<std::filesystem::path>& documentsFolder,
-                            Messages& messages);
+                            Messages& messages,
+                            const std::string& defaultDevFilesPath = kDefaultDevFilesPath);
 //
 // Settings are kept best-effort, as profile files always were: a settings
 // file that cannot be written (a read-only program folder) leaves the value

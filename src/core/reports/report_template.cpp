@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 #include <system_error>
 
+#include "common/data_file.h"
+
 namespace vesk {
 namespace {
 
@@ -159,10 +161,13 @@ ReportTemplate parseReportTemplate(std::string_view text) {
   return result;
 }
 
-ReportTemplate loadReportTemplate(const std::filesystem::path& file) {
+ReportTemplate loadReportTemplate(const std::filesystem::path& file,
+                                  const std::vector<std::filesystem::path>& places) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec))
-    throw ReportTemplateError("Не найден файл шаблона отчета " + file.string());
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (places.empty()) throw ReportTemplateError("Не найден файл шаблона отчета " + file.string());
+    throw ReportTemplateError("Не найден файл шаблона отчета\n" + placesLookedIn(places));
+  }
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof())

@@ -75,7 +75,9 @@ struct ReportTemplate {
 ReportTemplate parseReportTemplate(std::string_view text);
 
 // Reads and parses a template file; throws ReportTemplateError when the file
-// is missing, unreadable or broken.
-ReportTemplate loadReportTemplate(const std::filesystem::path& file);
+// is missing, unreadable or broken. `places`: where the file was looked for,
+// named by the message when it is missing (empty: the file itself).
+ReportTemplate loadReportTemplate(const std::filesystem::path& file,
+                                  const std::vector<std::filesystem::path>& places = {});
 
 }  // namespace vesk

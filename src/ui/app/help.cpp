@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QShortcut>
 #include <QUrl>
 
+#include "common/data_file.h"
+
 namespace vesk::ui {
 
 QString helpFilePath() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kHelpFileName));
+  const auto file = findDataFile(
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), kHelpFileName);
+  return QFile::decodeName(QByteArray::fromStdString(file.string()));
 }
 
 bool showHelp(int) {

@@ -1,7 +1,7 @@
 #pragma once
 // Every window keeps the help file's name and its help context; F1 opens
-// "VESK_Configurator.chm" beside the program when it is there and does
-// nothing otherwise.
+// "VESK_Configurator.chm" when it is beside the program or in the installed
+// data folder (common/data_file.h), and does nothing otherwise.
 #include <QString>
 #include <QWidget>
 
@@ -21,7 +21,7 @@ inline constexpr int kHelpModuleSetup = 18;
 // and "helpContext" and binds F1 inside the window to showHelp.
 void installHelp(QWidget* window, int context);
 
-// The help file beside the program.
+// The help file where the programs find their data.
 QString helpFilePath();
 
 // Opens the help file when it exists; false when there is none.

@@ -28,10 +28,13 @@
 #include <exception>
 #include <functional>
 
+#include "catalogue/catalogue.h"
+#include "common/data_file.h"
 #include "platform/serial_port_factory.h"
 #include "project/configuration_write.h"
 #include "project/project_file.h"
 #include "project/unattended_import.h"
+#include "reports/report_template.h"
 #include "ui/app/about_box.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
@@ -129,6 +132,7 @@ void TForm1::build(MainWindowOptions options) {
   setObjectName(QStringLiteral("Form1"));
   programDir_ = options.programDir.empty() ? toPath(QCoreApplication::applicationDirPath())
                                            : options.programDir;
+  settingsFolder_ = std::move(options.settingsFolder);
   arguments_ = std::move(options.arguments);
   backupFolder_ = options.backupFolder.empty()
                       ? toPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) /
@@ -141,7 +145,7 @@ void TForm1::build(MainWindowOptions options) {
   link_->Cancel = &cancel_;
   model_ = std::make_unique<DeviceModel>();
   logicTable_ = std::make_unique<LogicTable>();
-  catalogue_ = std::make_unique<Catalogue>(programDir_ / kCatalogueFileName, messages_);
+  catalogue_ = std::make_unique<Catalogue>(lookUpCatalogue(programDir_), messages_);
   connection_ = std::make_unique<LinkConnection>(*link_);
   controller_ = std::make_unique<ConnectionController>(connection_.get(), messages_);
 
@@ -660,7 +664,7 @@ void TForm1::showDateTime() {
 }
 
 void TForm1::showModuleSetup() {
-  TAddUnitConf dialog(messages_, programDir_, this);
+  TAddUnitConf dialog(messages_, settingsFolder_, this);
   dialog.exec();
 }
 
@@ -676,6 +680,7 @@ void TForm1::showLogicWriter() {
 
 void TForm1::showReport() {
   TForm3 report(*model_, projectInfo_, messages_, this);
+  report.setTemplate(lookUpDataFile(programDir_, kReportTemplateFileName));
   report.exec();
 }
 

@@ -40,9 +40,13 @@ class ProgressBarIndicator;
 class QtMessages;
 
 struct MainWindowOptions {
-  // Where the catalogue, the help file and "config.dat" lie; empty: the
-  // program's own folder.
+  // The program's folder: the catalogue and the report template are looked
+  // for beside it, then in its ../share/vesk-configurator; empty: the folder
+  // of the running program.
   std::filesystem::path programDir;
+  // Where the module setup keeps "config.dat"; empty: the user's settings
+  // folder.
+  std::filesystem::path settingsFolder;
   // The command line after the program's name; a first argument names a
   // design export for the start-up automation.
   std::vector<std::string> arguments;
@@ -150,6 +154,7 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<QtMessages> ownMessages_;
   Messages& messages_;
   std::filesystem::path programDir_;
+  std::filesystem::path settingsFolder_;
   std::vector<std::string> arguments_;
 
   std::unique_ptr<SerialPort> port_;

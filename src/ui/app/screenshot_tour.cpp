@@ -16,6 +16,7 @@
 #include "ui/device/date_time_editor.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
+#include "ui/modules/module_setup_dialog.h"
 
 namespace vesk::ui {
 
@@ -78,6 +79,15 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
     }
   });
   window.editConfigurationCommand();
+  // The module setup as a new user first sees it: per-user temp folder,
+  // the removable-media folder as device files path.
+  QTimer::singleShot(500, &window, [&folder] {
+    if (auto* setup = qobject_cast<TAddUnitConf*>(QApplication::activeModalWidget())) {
+      save(*setup, folder, QStringLiteral("module-setup"));
+      setup->reject();
+    }
+  });
+  window.showModuleSetup();
   {
     TAboutBox about(&window);
     about.show();

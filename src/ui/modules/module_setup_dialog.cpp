@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,6 +23,7 @@
 
 #include "modules/module_logic_listing.h"
 #include "modules/module_quick_operations.h"
+#include "platform/user_places.h"
 
 namespace vesk::ui {
 namespace fs = std::filesystem;
@@ -36,12 +36,6 @@ const char* const kInitialCaptions[5] = {"Тип блока: Нет данных
 constexpr const char* kPathCaption = "Путь к файлам устройства: ";
 
 QString text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-std::optional<fs::path> documentsFolder() {
-  const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (docs.isEmpty()) return std::nullopt;
-  return fs::path(QDir::toNativeSeparators(docs).toStdString());
-}
 
 // The platform's folder picker in its folder-picking mode; the module's
 // files stay visible in it so the engineer sees which folder holds them.
@@ -56,15 +50,18 @@ std::optional<std::string> pickFolderWithDialog(QWidget* parent, const QString& 
 
 }  // namespace
 
-TAddUnitConf::TAddUnitConf(Messages& messages, fs::path programDir, QWidget* parent)
-    : QDialog(parent), messages_(messages), programDir_(std::move(programDir)) {
+TAddUnitConf::TAddUnitConf(Messages& messages, fs::path settingsFolder, QWidget* parent)
+    : QDialog(parent), messages_(messages) {
   setWindowTitle(QStringLiteral("Настройка модулей"));
   installHelp(this, kHelpContext);
   pickFolder_ = [this](const QString& title) { return pickFolderWithDialog(this, title); };
   buildLayout();
 
-
-  settings_ = LoadSettings(programDir_ / "config.dat", documentsFolder(), messages_);
+  // Per-user places only: beside the program (/usr/bin once installed) is
+  // no place for a user's settings or files.
+  if (settingsFolder.empty()) settingsFolder = userSettingsFolder();
+  settings_ = LoadSettings(settingsFolder / "config.dat", documentsFolderOrHome(), messages_,
+                           removableMediaFolder());
   tempFolderEdit_->setText(text(settings_.tempFolder));
   pathLabel_->setText(QString::fromUtf8(kPathCaption) + text(settings_.devFilesPath));
   files_.loaded = false;
@@ -87,7 +84,7 @@ void TAddUnitConf::buildLayout() {
   fetchButton_->setObjectName(QStringLiteral("fetchButton"));
   connect(fetchButton_, &QPushButton::clicked, this, &TAddUnitConf::Button1Click);
   auto* tempCaption = new QLabel(QStringLiteral("Папка для временных файлов"), top);
-  tempFolderEdit_ = new QLineEdit(QStringLiteral("C:\\"), top);
+  tempFolderEdit_ = new QLineEdit(QString::fromUtf8(kDefaultTempFolder), top);
   tempFolderEdit_->setObjectName(QStringLiteral("tempFolderEdit"));
   tempFolderEdit_->setReadOnly(true);  // changed through the folder button only
   tempFolderEdit_->setAccessibleName(tempCaption->text());

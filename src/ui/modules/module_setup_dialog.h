@@ -35,8 +35,10 @@ class TAddUnitConf : public QDialog {
  public:
   static constexpr int kHelpContext = 18;
 
-  // programDir: where "config.dat" lies.
-  TAddUnitConf(Messages& messages, std::filesystem::path programDir, QWidget* parent = nullptr);
+  // settingsFolder: where "config.dat" lies; empty: the user's settings
+  // folder (platform/user_places.h).
+  explicit TAddUnitConf(Messages& messages, std::filesystem::path settingsFolder = {},
+                        QWidget* parent = nullptr);
 
   // The folder picker of "Получить" and of the temp-folder button; returns
   // nothing on cancel. By default the platform's folder dialog.
@@ -64,7 +66,6 @@ class TAddUnitConf : public QDialog {
   void rearmWatcher();
 
   Messages& messages_;
-  std::filesystem::path programDir_;
   ModuleSettings settings_;
   ModuleFileSet files_;
   std::vector<std::filesystem::path> mountRoots_ = {"/media", "/run/media"};

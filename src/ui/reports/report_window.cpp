@@ -1,6 +1,7 @@
 #include "ui/reports/report_window.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -32,8 +33,9 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
       model_(model),
       info_(info),
       messages_(messages),
-      templatePath_(findDataFile(QCoreApplication::applicationDirPath().toStdString(),
-                                 kReportTemplateFileName)) {
+      template_(
+          lookUpDataFile(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                         kReportTemplateFileName)) {
   setWindowTitle(QStringLiteral("Отчет Сигналы MODBUS и CAN адреса"));
   resize(1055, 736);
 
@@ -57,7 +59,7 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
 
 std::optional<LaidOutReport> TForm3::prepareReport() {
   try {
-    const ReportTemplate report = loadReportTemplate(templatePath_);
+    const ReportTemplate report = loadReportTemplate(template_.path, template_.places);
     return layOutSignalMap(report, model_.blocks, info_);
   } catch (const ReportTemplateError& e) {
     messages_.error(e.what());

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "catalogue/catalogue.h"
+#include "common/data_file.h"
 #include "common/messages.h"
 #include "config/configuration_model.h"
 #include "device/device_model.h"
@@ -23,9 +24,11 @@ class TForm3 : public QDialog {
          QWidget* parent = nullptr);
 
   // The template: "MBrep.fr3" beside the program or in the installed data
-  // folder, unless set otherwise.
-  const std::filesystem::path& templatePath() const { return templatePath_; }
-  void setTemplatePath(std::filesystem::path path) { templatePath_ = std::move(path); }
+  // folder, unless set otherwise. A missing template's message names the
+  // places it was looked for.
+  const std::filesystem::path& templatePath() const { return template_.path; }
+  void setTemplatePath(std::filesystem::path path) { template_ = {std::move(path), true, {}}; }
+  void setTemplate(DataFileLookup lookup) { template_ = std::move(lookup); }
 
   // The report of the block table as it is now, laid out by the template;
   // nothing (after the message) when the template is missing or broken.
@@ -50,7 +53,7 @@ class TForm3 : public QDialog {
   const DeviceModel& model_;
   const ProjectInfo& info_;
   Messages& messages_;
-  std::filesystem::path templatePath_;
+  DataFileLookup template_;
 };
 
 }  // namespace vesk::ui

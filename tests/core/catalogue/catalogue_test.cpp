@@ -252,23 +252,29 @@ TEST_F(CatalogueFile, MessageScopeShowsEachMessageOnce) {
   EXPECT_EQ(messages_.entries.size(), 3u);
 }
 
-TEST_F(CatalogueFile, DefaultPathPrefersTheExecutablesFolder) {
-  const fs::path exeDir = dir_ / "bin";
-  fs::create_directories(exeDir);
-  EXPECT_EQ(defaultCataloguePath(exeDir), fs::path(VESK_SOURCE_DATA_DIR) / kCatalogueFileName);
-  std::ofstream(exeDir / kCatalogueFileName) << "<d/>";
-  EXPECT_EQ(defaultCataloguePath(exeDir), exeDir / kCatalogueFileName);
-}
-
-// An installed program: bin/ beside share/vesk-configurator/. The file beside
-// the program still wins over the installed one.
-TEST_F(CatalogueFile, DefaultPathFindsTheInstalledDataFolder) {
+// An installed program: bin/ beside share/vesk-configurator/. Nothing there:
+// the message names both places; the installed file is found; a file beside
+// the program wins over it.
+TEST_F(CatalogueFile, DefaultPathLooksBesideTheProgramThenInTheInstalledDataFolder) {
   const fs::path exeDir = dir_ / "usr" / "bin";
   const fs::path installed = dir_ / "usr" / "share" / "vesk-configurator";
   fs::create_directories(exeDir);
   fs::create_directories(installed);
+
+  const DataFileLookup none = lookUpCatalogue(exeDir);
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.path, exeDir / kCatalogueFileName);
+  Catalogue missing(none, messages_);
+  sDDFdevice d;
+  EXPECT_EQ(missing.FindDevice(7, d), 0);
+  ASSERT_EQ(messages_.entries.size(), 1u);
+  EXPECT_EQ(messages_.entries[0].text, "Не найден файл описания аппаратуры\nИскали в:\n" +
+                                           (exeDir / kCatalogueFileName).string() + "\n" +
+                                           (installed / kCatalogueFileName).string());
+
   std::ofstream(installed / kCatalogueFileName) << "<d/>";
   EXPECT_EQ(defaultCataloguePath(exeDir), installed / kCatalogueFileName);
+  EXPECT_TRUE(lookUpCatalogue(exeDir).found);
   std::ofstream(exeDir / kCatalogueFileName) << "<d/>";
   EXPECT_EQ(defaultCataloguePath(exeDir), exeDir / kCatalogueFileName);
 }

@@ -96,15 +96,20 @@ TEST_F(ModuleFilesTest, SettingsFileAndTempFolder) {
   EXPECT_TRUE(messages.entries.empty());
 
   // Defaults: no settings file, no documents folder.
-  const ModuleSettings d = LoadSettings(root / "none.dat", std::nullopt, messages);
-  EXPECT_EQ(d.devFilesPath, "E:\\");
-  EXPECT_EQ(d.tempFolder, "C:\\");
+  const ModuleSettings d = LoadSettings(root / "none.dat", std::nullopt, messages, "/media/u");
+  EXPECT_EQ(d.devFilesPath, "/media/u");
+  EXPECT_EQ(d.tempFolder, kDefaultTempFolder);
   EXPECT_FALSE(fs::exists(root / "none.dat"));
+#ifndef _WIN32
+  // Drive letters are a Windows matter.
+  EXPECT_EQ(ModuleSettings{}.devFilesPath.find(':'), std::string::npos);
+  EXPECT_EQ(ModuleSettings{}.tempFolder.find(':'), std::string::npos);
+#endif
 
   // A documents "folder" that is a file: the temp folder cannot be made.
   put(root / "docfile", {1});
   const ModuleSettings bad = LoadSettings(root / "bad.dat", root / "docfile", messages);
-  EXPECT_EQ(bad.tempFolder, "C:\\");
+  EXPECT_EQ(bad.tempFolder, kDefaultTempFolder);
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Cannot create temp directory.");
 
@@ -117,6 +122,19 @@ TEST_F(ModuleFilesTest, SettingsFileAndTempFolder) {
   EXPECT_EQ(joinFolder("E:\\", "param.vl6").string(), "E:\\param.vl6");
   EXPECT_EQ(joinFolder("/mnt/m", "param.vl6").string(), "/mnt/m/param.vl6");
   EXPECT_EQ(joinFolder("/mnt/m/", "param.vl6").string(), "/mnt/m/param.vl6");
+}
+
+// A new account: neither the documents folder nor the settings folder exist
+// yet. Both are made, with every folder on the way, at the first start.
+TEST_F(ModuleFilesTest, FirstStartInAHomeWithoutDocumentsFolder) {
+  const fs::path home = root / "home";
+  fs::create_directories(home);
+  const fs::path settings = home / ".config" / "vesk-configurator" / "config.dat";
+  const ModuleSettings s = LoadSettings(settings, home / "Documents", messages, "/media/u");
+  EXPECT_EQ(s.tempFolder, (home / "Documents" / "ZELVO" / "Temp").string());
+  EXPECT_TRUE(fs::is_directory(s.tempFolder));
+  EXPECT_EQ(readIniValue(settings, "MainParams", "TempFolder"), s.tempFolder);
+  EXPECT_TRUE(messages.entries.empty());
 }
 
 TEST_F(ModuleFilesTest, FetchTellsTheKindByItsFiles) {

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@
 #include "modules/crc8.h"
 #include "modules/ini_file.h"
 #include "modules/module_logic_listing.h"
+#include "platform/user_places.h"
 
 namespace vesk::ui {
 namespace {
@@ -54,8 +56,11 @@ class ModuleSetupDialogTest : public ::testing::Test {
     fs::remove_all(root);
   }
 
-  void open() {
-    dialog = std::make_unique<TAddUnitConf>(messages, root / "program");
+  // The settings in the program folder of the fixture; `userFolder`: in the
+  // user's settings folder, as the window opens the dialog.
+  void open(bool userFolder = false) {
+    dialog = userFolder ? std::make_unique<TAddUnitConf>(messages)
+                        : std::make_unique<TAddUnitConf>(messages, root / "program");
     dialog->setMountRoots({root / "media"});
     dialog->setFolderPicker([this](const QString&) {
       ++picks;
@@ -102,7 +107,8 @@ TEST_F(ModuleSetupDialogTest, OpensEmptyWithItsTempFolder) {
   EXPECT_EQ(dialog->findChild<QSpinBox*>("addressEdit")->value(), 1);
   EXPECT_EQ(bitRates()->currentText(), "125 кбит/сек");
 
-  // The folder button makes the picked folder, with a separator, the temp folder.
+  // The folder button makes the picked folder, with a separator, the temp
+  // folder.
   fs::create_directories(root / "scratch");
   picked = (root / "scratch").string();
   QTest::mouseClick(dialog->findChild<QWidget*>("tempFolderButton"), Qt::LeftButton);
@@ -344,6 +350,42 @@ TEST_F(ModuleSetupDialogTest, ADriveMountedUnderTheMediaFolderIsFetchedAndAdopte
 
   fs::remove_all(mounted);
   QTRY_COMPARE(label("addressLabel"), QStringLiteral("Адрес блока: Нет данных"));
+}
+
+// As the window opens it: the settings live in the user's settings folder,
+// the device files path starts at the removable-media folder, and a folder
+// adopted by a fetch is there again when the dialog opens next time.
+TEST_F(ModuleSetupDialogTest, KeepsItsSettingsInTheUsersFolderAcrossARestart) {
+  const fs::path settings = userSettingsFolder() / "config.dat";
+  ASSERT_EQ(settings, fs::path(qgetenv("XDG_CONFIG_HOME").toStdString()) / "vesk-configurator" /
+                          "config.dat");
+  fs::remove(settings);
+  open(/*userFolder=*/true);
+  EXPECT_EQ(label("pathLabel").toStdString(),
+            "Путь к файлам устройства: " + removableMediaFolder());
+  for (const QString& shown :
+       {label("pathLabel"), dialog->findChild<QLineEdit*>("tempFolderEdit")->text()}) {
+    EXPECT_FALSE(shown.contains("C:\\") || shown.contains("E:\\")) << shown.toStdString();
+  }
+
+  putModule(root / "picked", "L2");
+  picked = (root / "picked").string();
+  click("Получить");
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(label("typeLabel"), "Тип блока: РМН-2-Л");
+
+  dialog.reset();
+  open(/*userFolder=*/true);
+  EXPECT_EQ(label("pathLabel").toStdString(), "Путь к файлам устройства: " + *picked);
+  click("Получить");
+  EXPECT_EQ(picks, 1);  // found where it was left, no question
+  EXPECT_EQ(label("typeLabel"), "Тип блока: РМН-2-Л");
+  EXPECT_EQ(readIniValue(settings, "MainParams", "DevFilesPath"), *picked);
+  EXPECT_FALSE(
+      fs::exists(fs::path(QCoreApplication::applicationDirPath().toStdString()) / "config.dat"));
+  EXPECT_TRUE(messages.entries.empty());
+  dialog.reset();
+  fs::remove(settings);
 }
 
 }  // namespace

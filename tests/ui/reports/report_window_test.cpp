@@ -19,6 +19,7 @@
 
 #include "cli/cli_process.h"
 #include "device/device_model.h"
+#include "reports/report_template.h"
 #include "ui/reports/signal_map_fixture.h"
 
 namespace vesk {
@@ -147,6 +148,17 @@ TEST_F(ReportWindowTest, MissingOrBrokenTemplateGivesTheMessageAndNoPreview) {
     EXPECT_EQ(messages.entries[0].text.rfind(c.message, 0), 0u) << messages.entries[0].text;
     EXPECT_FALSE(previewShown) << c.file;
   }
+
+  // Where the programs look for it: the message names every place.
+  RecordingMessages messages;
+  ui::TForm3 form(model, info_, messages);
+  form.setTemplate(lookUpDataFile(dir_ / "bin", kReportTemplateFileName));
+  EXPECT_FALSE(form.prepareReport());
+  ASSERT_EQ(messages.entries.size(), 1u);
+  const fs::path installed = dir_ / "share" / "vesk-configurator" / "MBrep.fr3";
+  EXPECT_EQ(messages.entries[0].text, "Не найден файл шаблона отчета\nИскали в:\n" +
+                                          (dir_ / "bin" / "MBrep.fr3").string() + "\n" +
+                                          installed.string());
 }
 
 TEST_F(ReportWindowTest, PrintShowsThePreviewBeforeThePrintDialog) {
