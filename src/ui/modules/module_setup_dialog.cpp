@@ -24,6 +24,7 @@
 
 #include "modules/module_logic_listing.h"
 #include "modules/module_quick_operations.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 namespace fs = std::filesystem;
@@ -78,7 +79,6 @@ TAddUnitConf::TAddUnitConf(Messages& messages, fs::path programDir, QWidget* par
 }
 
 void TAddUnitConf::buildLayout() {
-  setFixedSize(1099, 410);
   auto* root = new QVBoxLayout(this);
 
   auto* top = new QGroupBox(this);
@@ -188,6 +188,8 @@ void TAddUnitConf::buildLayout() {
   dataLayout->addWidget(bitRateList_);
   dataLayout->addStretch(1);
   middle->addWidget(data);
+  // The form's client area, or more where the captions need it.
+  fixSizeAtLeast(*this, QSize(1099, 410));
 }
 
 void TAddUnitConf::setMountRoots(std::vector<fs::path> roots) {
