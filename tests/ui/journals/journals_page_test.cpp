@@ -132,9 +132,12 @@ TEST_F(JournalsPageTest, StartsAsTheWindowIsCreated) {
   const int faultWidths[] = {64, 64, 111, 203, 283};
   // The form's widths at least; the column of texts takes the room left.
   for (int c = 0; c < 5; ++c) {
-    if (c != JournalTableModel::Subject) EXPECT_GE(events.grid()->columnWidth(c), eventWidths[c]);
-    if (c != JournalTableModel::Description)
+    if (c != JournalTableModel::Subject) {
+      EXPECT_GE(events.grid()->columnWidth(c), eventWidths[c]);
+    }
+    if (c != JournalTableModel::Description) {
       EXPECT_GE(faults.grid()->columnWidth(c), faultWidths[c]);
+    }
   }
   EXPECT_EQ(events.grid()->horizontalHeader()->sectionResizeMode(JournalTableModel::Subject),
             QHeaderView::Stretch);
