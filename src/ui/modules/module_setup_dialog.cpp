@@ -121,6 +121,9 @@ void TAddUnitConf::buildLayout() {
   int column[3] = {0, 0, 0};
   for (const ModuleTypeButton& b : moduleTypeButtons()) {
     auto* button = new QPushButton(text(std::string(b.caption)), typeGroup);
+    // Narrower than the platform's usual button where the form's width asks
+    // for it, never narrower than the caption with its margins.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     const int row = b.family == ModuleFamily::Lks ? 0 : b.family == ModuleFamily::Rmn ? 1 : 2;
     typeGrid->addWidget(button, row, column[row]++);
     const ModuleTypeButton* chosen = &b;
@@ -168,7 +171,7 @@ void TAddUnitConf::buildLayout() {
   middle->addWidget(pages_, 1);
 
   auto* data = new QGroupBox(QStringLiteral("Данные блока"), this);
-  data->setFixedWidth(300);
+  data->setFixedWidth(260);
   auto* dataLayout = new QVBoxLayout(data);
   const char* const names[5] = {"typeLabel", "addressLabel", "hardwareLabel", "softwareLabel",
                                 "dateLabel"};
