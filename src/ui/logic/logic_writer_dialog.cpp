@@ -107,7 +107,10 @@ void TForm5::Button1Click() {
     messages_.error(e.what());
     return;
   }
-  for (const std::string& line : file_->lines) ListBox1->addItem(QString::fromStdString(line));
+  for (const std::string& line : file_->lines) {
+    auto* item = new QListWidgetItem(QString::fromStdString(line), ListBox1);
+    item->setToolTip(item->text());  // a line wider than the list, whole
+  }
 }
 
 void TForm5::Button2Click() {
