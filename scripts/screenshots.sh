@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the window's main states, taken under Xvfb against the
 # simulator loaded with an example project: the connection dialog, the
-# device page after "Загрузить конфигурацию", the journals page, the clock
-# dialog and the About box.  Usage: scripts/screenshots.sh [FOLDER]
+# device page after "Загрузить конфигурацию" (a block, then one of its
+# signals), both journals, the clock dialog, the configuration editor and
+# the About box; the device page again at twice the scale.  Usage: scripts/screenshots.sh [FOLDER]
 # (default docs/screenshots).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,13 @@ done
 grep -q '^PORT ' "$VESK_SIM_REGISTRY/sim.out" || { cat "$VESK_SIM_REGISTRY/sim.err" >&2; exit 1; }
 
 mkdir -p "$folder"
+# Each run starts from the form's sizes, not from what a user left.
+export XDG_CONFIG_HOME="$VESK_SIM_REGISTRY/config"
 VESK_PORT=screenshots VESK_SCREENSHOTS="$folder" \
   xvfb-run -a -s "-screen 0 1280x1024x24" "$build/vesk-configurator"
+# The device page once more on a screen that draws everything twice as large.
+scaled="$VESK_SIM_REGISTRY/scale2"
+VESK_PORT=screenshots VESK_SCREENSHOTS="$scaled" QT_SCALE_FACTOR=2 \
+  xvfb-run -a -s "-screen 0 2560x2048x24" "$build/vesk-configurator"
+cp "$scaled/device-page.png" "$folder/device-page-scale2.png"
 ls "$folder"/*.png

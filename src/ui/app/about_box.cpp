@@ -29,7 +29,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
 
   auto* picture = new QLabel(this);
   picture->setObjectName(QStringLiteral("ProgramIcon"));
-  picture->setPixmap(QIcon(QStringLiteral(":/icons/program.svg")).pixmap(64, 64));
+  // Drawn from the SVG at the screen's scale: sharp on any screen.
+  picture->setPixmap(
+      QIcon(QStringLiteral(":/icons/program.svg")).pixmap(QSize(64, 64), devicePixelRatioF()));
   picture->setAccessibleName(QStringLiteral("Конфигуратор ВЕСК"));
 
   auto* product = new QLabel(QStringLiteral("Конфигуратор ВЕСК"), this);

@@ -40,6 +40,7 @@
 #include "ui/app/indicator_lamp.h"
 #include "ui/app/progress_bar_indicator.h"
 #include "ui/app/qt_messages.h"
+#include "ui/app/window_geometry.h"
 #include "ui/config/editor_review.h"
 #include "ui/device/date_time_editor.h"
 #include "ui/device/device_view.h"
@@ -71,11 +72,7 @@ constexpr const char* kCancelHint =
     "Прервать чтение из устройства (Esc). Запись в устройство прервать нельзя";
 
 // The program's own settings, kept between runs.
-QSettings& settings() {
-  static QSettings store(QSettings::IniFormat, QSettings::UserScope,
-                         QStringLiteral("vesk-configurator"), QStringLiteral("vesk-configurator"));
-  return store;
-}
+QSettings& settings() { return programSettings(); }
 
 // The start-up automation's messages: counted, so that a silent stop can be
 // told; the print question, answered with OK, shows the report first.
@@ -185,11 +182,11 @@ void TForm1::build(MainWindowOptions options) {
   connect(startup_, &QTimer::timeout, this, &TForm1::runStartupAutomation);
   startup_->start();
 
-  // Fixed single border, the client area of the original form, in the
-  // middle of the desktop.
-  setFixedSize(793, 753);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  // The client area of the original form on the first start, in the middle
+  // of the desktop; the user may enlarge it, and it comes back as it was
+  // left.
+  restoreWindowSize(*this, QString::fromLatin1(kMainWindowSizeKey), QSize(793, 753),
+                    /*centreOnScreen=*/true);
   mirror();
 }
 
@@ -370,7 +367,10 @@ QWidget* TForm1::buildDevicePage() {
   side->addStretch();
   auto* sideBox = new QWidget(page);
   sideBox->setLayout(side);
-  sideBox->setFixedWidth(232);
+  // The form's width, or what the captions of its buttons need in the
+  // platform's font; the tree and the parameters take any room beyond.
+  sideBox->setMinimumWidth(232);
+  sideBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   side->setContentsMargins(0, 0, 0, 0);
 
   auto* layout = new QHBoxLayout(page);
@@ -734,6 +734,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   closePending_ = false;
   watchdog_->stop();
+  saveWindowSize(*this, QString::fromLatin1(kMainWindowSizeKey));
   QMainWindow::closeEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include "ui/app/about_box.h"
@@ -53,16 +54,35 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   window.watchdogTick();
   // A light-sensor block shows its parameters read from the device.
   const auto& tree = window.model().tree;
-  for (std::size_t i = 0; i < tree.size(); ++i)
-    if (tree[i].data.kind == NodeKind::ConfiguredBlock) {
-      window.deviceView()->selectNode(static_cast<int>(i));
-      break;
-    }
+  const auto firstOf = [&tree](NodeKind kind) {
+    for (std::size_t i = 0; i < tree.size(); ++i)
+      if (tree[i].data.kind == kind) return static_cast<int>(i);
+    return -1;
+  };
+  window.deviceView()->selectNode(firstOf(NodeKind::ConfiguredBlock));
   save(window, folder, QStringLiteral("device-page"));
+  // One of its light sensors: the signal's own rows, its node open in the tree.
+  if (const int sensor = firstOf(NodeKind::InputSignal); sensor >= 0) {
+    if (auto* view = window.deviceView()->findChild<QTreeView*>(QStringLiteral("TreeView1"))) {
+      const QModelIndex found = view->model()->match(
+          view->model()->index(0, 0), Qt::DisplayRole,
+          QString::fromStdString(tree[static_cast<std::size_t>(sensor)].text), 1,
+          Qt::MatchExactly | Qt::MatchRecursive).value(0);
+      if (found.isValid()) {
+        view->scrollTo(found);
+        view->setCurrentIndex(found);
+      }
+    }
+    window.deviceView()->selectNode(sensor);
+    save(window, folder, QStringLiteral("signal-parameters"));
+  }
 
   window.toolAction(7)->trigger();
   window.pages()->setCurrentWidget(window.journalsPage());
   save(window, folder, QStringLiteral("journals-page"));
+  window.toolAction(10)->trigger();
+  window.pages()->setCurrentWidget(window.journalsPage());
+  save(window, folder, QStringLiteral("fault-journal"));
   window.pages()->setCurrentIndex(0);
 
   if (window.link().Connected) {

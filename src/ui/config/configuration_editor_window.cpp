@@ -1,7 +1,5 @@
 #include "ui/config/configuration_editor_window.h"
 
-#include "ui/app/help.h"
-
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/app/column_fit.h"
+#include "ui/app/help.h"
+#include "ui/app/window_geometry.h"
 #include "ui/config/node_id_dialog.h"
 #include "ui/config/order_table_view.h"
 #include "ui/config/text_table_model.h"
@@ -26,12 +27,12 @@
 namespace vesk::ui {
 namespace {
 
-
-// Fixed column widths: sizing to contents would read every cell of a
-// thousand-row table each time the window opens.
+// Widths given, not measured from the cells: sizing to contents would read
+// every cell of a thousand-row table each time the window opens. A title
+// wider than its column widens it; a longer name shows whole in its hint,
+// and a double-click on a column border fits the column.
 void setColumnWidths(QTableView* view, std::initializer_list<int> widths) {
-  int column = 0;
-  for (int width : widths) view->setColumnWidth(column++, width);
+  widenColumnsToTitles(*view, widths);
   view->horizontalHeader()->setStretchLastSection(true);
   // One text line a row, as in a grid: more rows on screen, long texts elided.
   view->setWordWrap(false);
@@ -155,7 +156,11 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
   layout->addWidget(GroupBox1);
   layout->addWidget(PageControl1, 1);
   layout->addLayout(buttons);
-  setFixedSize(900, 640);
+  // The form's size at first; the user may enlarge the window for long
+  // names, and it opens again as it was left.
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setSizeGripEnabled(true);
+  restoreWindowSize(*this, QString::fromLatin1(kEditorWindowSizeKey), QSize(900, 640));
 
   connect(Button1, &QPushButton::clicked, this, &TZUNDAImt::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -164,7 +169,6 @@ TZUNDAImt::TZUNDAImt(ConfigurationEditor& editor, Messages& messages, QWidget* p
   connect(hideUnused_, &QRadioButton::clicked, this,
           [this] { RadioGroup1Click(MapMode::HideUnused); });
   connect(showAll_, &QRadioButton::clicked, this, [this] { RadioGroup1Click(MapMode::ShowAll); });
-
 
   showEditorState();
 }
@@ -195,6 +199,11 @@ void TZUNDAImt::showEditorState() {
   for (TextTableModel* model : models_) model->reload();
   Memo1->setPlainText(joinedLines(editor_.compiledListing));
   Memo2->setPlainText(joinedLines(editor_.outputList));
+}
+
+void TZUNDAImt::done(int result) {
+  saveWindowSize(*this, QString::fromLatin1(kEditorWindowSizeKey));
+  QDialog::done(result);
 }
 
 void TZUNDAImt::Button1Click() {

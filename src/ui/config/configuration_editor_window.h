@@ -57,6 +57,9 @@ class TZUNDAImt : public QDialog {
   // "Режим отображения карты".
   void RadioGroup1Click(MapMode mode);
 
+  // Closing keeps the window's size for the next time.
+  void done(int result) override;
+
  private:
   void showEditorState();
   OrderTableView* orderView(TextTable& table, bool signalTable, const QString& name);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "text/integer_text.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 
@@ -39,7 +40,7 @@ TNodeID::TNodeID(ConfigurationEditor& editor, std::size_t row, Messages& message
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Edit1);
   layout->addLayout(buttons);
-  setFixedSize(sizeHint().expandedTo(QSize(240, 0)));
+  fixSizeAtLeast(*this, QSize(240, sizeHint().height()));
 
   connect(Button1, &QPushButton::clicked, this, &TNodeID::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

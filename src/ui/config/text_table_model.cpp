@@ -15,7 +15,10 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  // The hint shows a name whole where its column cuts it.
+  if (!index.isValid() ||
+      (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole))
+    return {};
   return QString::fromStdString(
       table_.cell(tableRow(index.row()), static_cast<std::size_t>(index.column())));
 }

@@ -9,9 +9,11 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device/clock_record.h"
 #include "ui/app/help.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 
@@ -28,12 +30,22 @@ TDateTimeEditor::TDateTimeEditor(TSprintM& link, Messages& messages, QWidget* pa
   setObjectName(QStringLiteral("TDateTimeEditor"));
   setWindowTitle(QStringLiteral("Установка даты и времени"));
   installHelp(this, kHelpContext);
-  setFixedSize(430, 190);
 
   QFont bold = Label1->font();
   bold.setBold(true);
   Label1->setFont(bold);
   Label1->setObjectName(QStringLiteral("Label1"));
+  // Room for the device's clock line in the longest month it can name.
+  const QFontMetrics boldMetrics(bold);
+  int widest = 0;
+  for (std::uint8_t month = 1; month <= 12; ++month) {
+    const ClockRecord longest{9999, 59, 59, 23, 28, month, 99};
+    widest = std::max(widest, boldMetrics
+                                  .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextExpandTabs,
+                                                QString::fromStdString(clockText(longest)))
+                                  .width());
+  }
+  Label1->setMinimumWidth(widest);
   // No name of its own: on the accessibility bus the line reads as it shows.
 
   const QLocale russian(QLocale::Russian, QLocale::Russia);
@@ -67,6 +79,8 @@ TDateTimeEditor::TDateTimeEditor(TSprintM& link, Messages& messages, QWidget* pa
   layout->addLayout(pickers);
   layout->addStretch(1);
   layout->addLayout(buttons);
+
+  fixSizeAtLeast(*this, QSize(430, 190));
 
   connect(Button1, &QPushButton::clicked, this, &TDateTimeEditor::setClock);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

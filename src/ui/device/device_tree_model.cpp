@@ -83,6 +83,7 @@ QVariant DeviceTreeModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(node.text);
     case Qt::DecorationRole:
       return stateIcon(node.state);
+    case Qt::ToolTipRole:  // a name the tree's edge cuts, whole
     case Qt::AccessibleTextRole: {
       const QString meaning = stateMeaning(node.state);
       const QString text = QString::fromStdString(node.text);

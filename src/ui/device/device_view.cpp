@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "device/device_load.h"
 #include "device/link_wait.h"
@@ -77,10 +80,18 @@ DeviceView::DeviceView(DeviceModel& model, TSprintM& link, Catalogue& catalogue,
   group->addWidget(StringGrid1, 1);
   group->addWidget(descriptionLabel);
   group->addWidget(RichEdit1);
+  // The user moves the border between the tree and the parameters; a
+  // larger window gives both more room.
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  split->setObjectName(QStringLiteral("TreeSplitter"));
+  split->setChildrenCollapsible(false);
+  split->addWidget(TreeView1);
+  split->addWidget(GroupBox1);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 1);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(TreeView1, 1);
-  layout->addWidget(GroupBox1, 1);
+  layout->addWidget(split);
 
   connect(TreeView1, &DeviceTreeView::nodeChosen, this,
           [this](const QModelIndex& index) { selectNode(treeModel_->nodeOf(index)); });
@@ -111,7 +122,8 @@ void DeviceView::refreshTree() {
   clearParameterTable(table_);
   showTable();
   treeModel_->reload();
-  // Groups open, blocks closed: every block is in sight, signals one click away.
+  // Groups open, blocks closed: every block is in sight, signals one click
+  // away.
   for (std::size_t i = 0; i < model_.tree.size(); ++i)
     if (model_.tree[i].data.kind == NodeKind::GroupCaption)
       TreeView1->expand(treeModel_->indexOf(static_cast<int>(i)));
@@ -173,9 +185,23 @@ void DeviceView::showTable() {
   gridModel_->reload();
   StringGrid1->setCurrentIndex(QModelIndex());
   StringGrid1->setEnabled(table_.gridEnabled);
-  StringGrid1->setColumnWidth(ParameterTableModel::NameColumn, kNameColumnWidth);
+  fitNameColumn();
   Button3->setEnabled(table_.saveEnabled);
   RichEdit1->setPlainText(QString::fromStdString(table_.descriptionPane));
+}
+
+void DeviceView::fitNameColumn() {
+  // The form's 120 pixels, or the longest name of the node in the bold face
+  // a name takes while its value waits for "Сохранить".
+  QFont bold = StringGrid1->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  const int padding = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 8;
+  int width = kNameColumnWidth;
+  for (std::size_t i = 0; i < table_.count && i < kParameterRowCount; ++i)
+    width = std::max(width,
+                     fm.horizontalAdvance(QString::fromStdString(table_.rows[i].name)) + padding);
+  StringGrid1->setColumnWidth(ParameterTableModel::NameColumn, width);
 }
 
 void DeviceView::checkValues() { checkValuesAfter(-1); }

@@ -68,6 +68,8 @@ class DeviceView : public QWidget {
 
  private:
   void showTable();
+  // The name column as wide as the longest name shown.
+  void fitNameColumn();
   void checkValues();
   // Check-and-accept; after a click in the grid (clickedRow >= 0) that
   // row's description shows first.

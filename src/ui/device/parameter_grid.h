@@ -24,6 +24,16 @@ class ParameterGrid : public QTableView {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The grid has no title row: the border between the names and the values
+  // is dragged, and a double-click on it fits the names, in the grid itself.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  bool onColumnBorder(const QPoint& at) const;
+  int dragFrom_ = -1;  // the pointer's x where a drag of the border began
+  int dragWidth_ = 0;
 };
 
 }  // namespace vesk::ui

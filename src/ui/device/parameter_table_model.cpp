@@ -55,8 +55,13 @@ QVariant ParameterTableModel::data(const QModelIndex& index, int role) const {
         font.setBold(r.modified != 0);
         return font;
       }
-      case Qt::ToolTipRole:
-        return QString::fromStdString(r.description);
+      case Qt::ToolTipRole: {
+        // The name whole, then what it means.
+        const QString name = QString::fromStdString(r.name);
+        return r.description.empty()
+                   ? name
+                   : name + QLatin1Char('\n') + QString::fromStdString(r.description);
+      }
       default:
         return {};
     }
@@ -65,6 +70,7 @@ QVariant ParameterTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:  // a value longer than its column, whole
       return QString::fromStdString(table_.cells[row]);
     case Qt::AccessibleDescriptionRole:
       return QString::fromStdString(r.name);

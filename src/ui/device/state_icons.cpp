@@ -9,9 +9,18 @@ namespace {
 
 constexpr int kSize = 16;
 
-QPixmap errorPicture() {
-  QPixmap pixmap(kSize, kSize);
+// A blank picture of kSize logical pixels for a screen of `scale`, with a
+// painter that draws on it in logical pixels: the drawing stays sharp on
+// screens that scale the window.
+QPixmap blank(qreal scale) {
+  QPixmap pixmap(QSize(kSize, kSize) * scale);
+  pixmap.setDevicePixelRatio(scale);
   pixmap.fill(Qt::transparent);
+  return pixmap;
+}
+
+QPixmap errorPicture(qreal scale) {
+  QPixmap pixmap = blank(scale);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(QPen(QColor(128, 0, 0), 1));
@@ -23,9 +32,8 @@ QPixmap errorPicture() {
   return pixmap;
 }
 
-QPixmap warningPicture() {
-  QPixmap pixmap(kSize, kSize);
-  pixmap.fill(Qt::transparent);
+QPixmap warningPicture(qreal scale) {
+  QPixmap pixmap = blank(scale);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath triangle;
@@ -46,8 +54,13 @@ QPixmap warningPicture() {
 
 QIcon stateIcon(StateIcon state) {
   // Drawn once: a tree of 125 blocks asks for them hundreds of times.
-  static const QIcon error(errorPicture());
-  static const QIcon warning(warningPicture());
+  const auto drawn = [](QPixmap (*picture)(qreal)) {
+    QIcon icon;
+    for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) icon.addPixmap(picture(scale));
+    return icon;
+  };
+  static const QIcon error = drawn(errorPicture);
+  static const QIcon warning = drawn(warningPicture);
   switch (state) {
     case StateIcon::Error:
       return error;

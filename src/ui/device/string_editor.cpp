@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/app/help.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 
@@ -19,7 +20,6 @@ TStringEditor::TStringEditor(QWidget* parent)
   setWindowTitle(QStringLiteral("Редактор текста"));
   installHelp(this, kHelpContext);
   setModal(true);
-  setFixedSize(420, 190);
 
   RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
   RichEdit1->setAccessibleName(QStringLiteral("Текст"));
@@ -35,6 +35,8 @@ TStringEditor::TStringEditor(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(RichEdit1, 1);
   layout->addLayout(buttons);
+
+  fixSizeAtLeast(*this, QSize(420, 190));
 
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

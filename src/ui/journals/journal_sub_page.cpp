@@ -9,9 +9,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/app/column_fit.h"
 
 namespace vesk::ui {
 
@@ -44,10 +49,25 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   // Rows of one height: the view then never measures 7,400 rows one by one.
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  grid_->horizontalHeader()->setHighlightSections(false);
-  for (int c = 0; c < JournalTableModel::ColumnCount; ++c)
-    grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+  QHeaderView* header = grid_->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setHighlightSections(false);
+  // Each column holds its title and its longest value (a date, a time, a
+  // record number); the widest column of the form, the one with the texts,
+  // takes whatever room is left and shows a longer text whole in its hint.
+  const QFontMetrics fm = grid_->fontMetrics();
+  const int padding = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 6;
+  const QString samples[JournalTableModel::ColumnCount] = {
+      QStringLiteral("88888"), QLocale().toString(QDate(2088, 12, 28), QLocale::ShortFormat),
+      QStringLiteral("88:88:88:888"), QString(), QString()};
+  const auto widest = std::max_element(widths.begin(), widths.end()) - widths.begin();
+  for (int c = 0; c < JournalTableModel::ColumnCount; ++c) {
+    const auto at = static_cast<std::size_t>(c);
+    const int title = columnTitleWidth(*header, QString::fromUtf8(titles[at]));
+    const int value = samples[c].isEmpty() ? 0 : fm.horizontalAdvance(samples[c]) + padding;
+    grid_->setColumnWidth(c, std::max({widths[at], title, value}));
+    if (c == widest) header->setSectionResizeMode(c, QHeaderView::Stretch);
+  }
 
   auto* statistics = new QGroupBox(QStringLiteral("Статистика"), this);
   auto* statisticsLayout = new QVBoxLayout(statistics);
@@ -90,7 +110,8 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   rangeLayout->addWidget(toLabel, 2, 0);
   rangeLayout->addWidget(to_, 2, 1);
 
-  // Narrow margins: the two columns of orders share the width with the statistics.
+  // Narrow margins: the two columns of orders share the width with the
+  // statistics.
   orderLayout->setContentsMargins(6, 4, 6, 4);
   orderLayout->setHorizontalSpacing(8);
   rangeLayout->setContentsMargins(6, 4, 6, 4);

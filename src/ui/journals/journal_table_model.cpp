@@ -42,7 +42,10 @@ QString JournalTableModel::cellText(int row, int column) const {
 }
 
 QVariant JournalTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  // The hint shows a text whole where its column cuts it.
+  if (!index.isValid() ||
+      (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole))
+    return {};
   return cellText(index.row(), index.column());
 }
 

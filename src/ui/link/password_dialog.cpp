@@ -11,6 +11,7 @@
 
 #include "link/connection_step.h"
 #include "ui/app/help.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 
@@ -38,7 +39,8 @@ TPasswordDlg::TPasswordDlg(QWidget* parent)
   auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
   cancel->setObjectName(QStringLiteral("CancelBtn"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);  // Escape rejects as well
+  connect(cancel, &QPushButton::clicked, this,
+          &QDialog::reject);  // Escape rejects as well
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -48,10 +50,9 @@ TPasswordDlg::TPasswordDlg(QWidget* parent)
   layout->addWidget(label);
   layout->addWidget(field_);
   layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 
+  fixSizeAtLeast(*this, sizeHint());
   // Centred on the screen rather than on the window that asked.
-  adjustSize();
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

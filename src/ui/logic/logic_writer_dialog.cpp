@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "ui/app/window_geometry.h"
 #include "ui/logic/logic_progress_bar.h"
 
 namespace vesk::ui {
@@ -38,7 +39,6 @@ TForm5::TForm5(TSprintM& link, Messages& messages, QWidget* parent)
   setWindowTitle(QStringLiteral("Запись логики"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(449, 471);
   pickFile_ = [this] { return pickTransferFile(this); };
 
   auto* root = new QVBoxLayout(this);
@@ -88,6 +88,8 @@ TForm5::TForm5(TSprintM& link, Messages& messages, QWidget* parent)
   buttons->addWidget(loadButton_);
   buttons->addWidget(writeButton_);
   root->addLayout(buttons);
+  // The form's client area, or more where the captions need it.
+  fixSizeAtLeast(*this, QSize(449, 471));
 }
 
 TForm5::~TForm5() = default;
@@ -105,7 +107,10 @@ void TForm5::Button1Click() {
     messages_.error(e.what());
     return;
   }
-  for (const std::string& line : file_->lines) ListBox1->addItem(QString::fromStdString(line));
+  for (const std::string& line : file_->lines) {
+    auto* item = new QListWidgetItem(QString::fromStdString(line), ListBox1);
+    item->setToolTip(item->text());  // a line wider than the list, whole
+  }
 }
 
 void TForm5::Button2Click() {

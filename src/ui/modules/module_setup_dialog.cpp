@@ -24,6 +24,7 @@
 #include "modules/module_logic_listing.h"
 #include "modules/module_quick_operations.h"
 #include "platform/user_places.h"
+#include "ui/app/window_geometry.h"
 
 namespace vesk::ui {
 namespace fs = std::filesystem;
@@ -75,7 +76,6 @@ TAddUnitConf::TAddUnitConf(Messages& messages, fs::path settingsFolder, QWidget*
 }
 
 void TAddUnitConf::buildLayout() {
-  setFixedSize(1099, 410);
   auto* root = new QVBoxLayout(this);
 
   auto* top = new QGroupBox(this);
@@ -118,6 +118,9 @@ void TAddUnitConf::buildLayout() {
   int column[3] = {0, 0, 0};
   for (const ModuleTypeButton& b : moduleTypeButtons()) {
     auto* button = new QPushButton(text(std::string(b.caption)), typeGroup);
+    // Narrower than the platform's usual button where the form's width asks
+    // for it, never narrower than the caption with its margins.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     const int row = b.family == ModuleFamily::Lks ? 0 : b.family == ModuleFamily::Rmn ? 1 : 2;
     typeGrid->addWidget(button, row, column[row]++);
     const ModuleTypeButton* chosen = &b;
@@ -165,7 +168,7 @@ void TAddUnitConf::buildLayout() {
   middle->addWidget(pages_, 1);
 
   auto* data = new QGroupBox(QStringLiteral("Данные блока"), this);
-  data->setFixedWidth(300);
+  data->setFixedWidth(260);
   auto* dataLayout = new QVBoxLayout(data);
   const char* const names[5] = {"typeLabel", "addressLabel", "hardwareLabel", "softwareLabel",
                                 "dateLabel"};
@@ -185,6 +188,8 @@ void TAddUnitConf::buildLayout() {
   dataLayout->addWidget(bitRateList_);
   dataLayout->addStretch(1);
   middle->addWidget(data);
+  // The form's client area, or more where the captions need it.
+  fixSizeAtLeast(*this, QSize(1099, 410));
 }
 
 void TAddUnitConf::setMountRoots(std::vector<fs::path> roots) {

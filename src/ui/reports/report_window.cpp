@@ -41,16 +41,22 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
 
   Button1 = new QPushButton(QStringLiteral("Показать отчет"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(8, 8, 121, 25);
+
   Button2 = new QPushButton(QStringLiteral("Печать"), this);
   Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(136, 8, 121, 25);
+
   Button3 = new QPushButton(QStringLiteral("Сохранить в PDF"), this);
   Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setGeometry(264, 8, 121, 25);
+
+  // In a row at the top left, each 121 by 25 pixels as on the form, or as
+  // wide and high as its caption needs.
+  int left = 8;
   for (QPushButton* button : {Button1, Button2, Button3}) {
     button->setAccessibleName(button->text());
     button->setAutoDefault(false);
+    const QSize size = button->sizeHint().expandedTo(QSize(121, 25));
+    button->setGeometry(left, 8, size.width(), size.height());
+    left += size.width() + 7;
   }
   connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);

@@ -69,8 +69,7 @@ struct MainWindowTest : ::testing::Test {
 TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
   TForm1 window(messages, options());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК"));
-  EXPECT_EQ(window.size(), QSize(793, 753));
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_EQ(window.size(), QSize(793, 753));  // the form's size, the user may enlarge it
   EXPECT_EQ(window.property("helpContext").toInt(), 6);
   EXPECT_EQ(window.property("helpFile").toString(), QStringLiteral("VESK_Configurator.chm"));
 

@@ -228,7 +228,7 @@ TEST_F(DeviceViewOnSim, ClickedBlockAndSignalShowTheirRows) {
   QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualRect(unit).center());
   EXPECT_EQ(view->selectedNode(), node("[127] Блок управления ЦМК"));
   EXPECT_TRUE(grid()->isEnabled());
-  EXPECT_EQ(grid()->columnWidth(0), 120);
+  EXPECT_GE(grid()->columnWidth(0), 120);  // the form's width, or the longest name
   EXPECT_EQ(shown(0, 0), "Имя блока");
   EXPECT_EQ(shown(0), "Блок управления ЦМК");
   EXPECT_EQ(shown(1), "127");

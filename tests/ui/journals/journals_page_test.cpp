@@ -130,10 +130,19 @@ TEST_F(JournalsPageTest, StartsAsTheWindowIsCreated) {
   }
   const int eventWidths[] = {64, 85, 95, 437, 67};
   const int faultWidths[] = {64, 64, 111, 203, 283};
+  // The form's widths at least; the column of texts takes the room left.
   for (int c = 0; c < 5; ++c) {
-    EXPECT_EQ(events.grid()->columnWidth(c), eventWidths[c]);
-    EXPECT_EQ(faults.grid()->columnWidth(c), faultWidths[c]);
+    if (c != JournalTableModel::Subject) {
+      EXPECT_GE(events.grid()->columnWidth(c), eventWidths[c]);
+    }
+    if (c != JournalTableModel::Description) {
+      EXPECT_GE(faults.grid()->columnWidth(c), faultWidths[c]);
+    }
   }
+  EXPECT_EQ(events.grid()->horizontalHeader()->sectionResizeMode(JournalTableModel::Subject),
+            QHeaderView::Stretch);
+  EXPECT_EQ(faults.grid()->horizontalHeader()->sectionResizeMode(JournalTableModel::Description),
+            QHeaderView::Stretch);
   EXPECT_EQ(events.table().headerData(4, Qt::Horizontal).toString(), "Описание события");
   EXPECT_EQ(faults.table().headerData(3, Qt::Horizontal).toString(), "Блок");
   EXPECT_EQ(events.statisticsLabel(1)->text(), "Всего событий: ");
