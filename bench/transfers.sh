@@ -28,10 +28,13 @@ stop_sim() {
 }
 trap 'stop_sim; rm -rf "$work"' EXIT
 
-# start_sim PROJECT: a simulator on the paced line, its port in $port.
+# start_sim [PROJECT]: a simulator on the paced line, its port in $port;
+# without a project the device has never been written.
 start_sim() {
   stop_sim
-  "$sim" --wire-baud 115200 --load "$1" >"$work/sim.out" 2>"$work/sim.err" &
+  local load=()
+  [ -n "${1:-}" ] && load=(--load "$1")
+  "$sim" --wire-baud 115200 "${load[@]}" >"$work/sim.out" 2>"$work/sim.err" &
   sim_pid=$!
   port=
   for _ in $(seq 100); do
@@ -57,6 +60,20 @@ for example in substation large; do
   "$vesk" import "data/examples/$example.xml" -o "$work/$example.kr5" 2>/dev/null ||
     { echo "import of $example failed" >&2; exit 1; }
 done
+# The substation's configuration without its logic (logic length word 0).
+sed '/<Logic>/,/<\/Logic>/d' data/examples/substation.xml >"$work/no-logic.xml"
+"$vesk" import "$work/no-logic.xml" -o "$work/no-logic.kr5" 2>/dev/null ||
+  { echo "import of the design without logic failed" >&2; exit 1; }
+
+# Images whose length word is 0 take their first piece only.
+start_sim
+for run in 1 2 3; do
+  timed "read empty device (used pieces), run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+done
+start_sim "$work/no-logic.kr5"
+for run in 1 2 3; do
+  timed "read configuration without logic, run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+done
 
 for example in substation large; do
   start_sim "$work/$example.kr5"
@@ -67,6 +84,10 @@ for example in substation large; do
     timed "read $example --full" "$vesk" read --full -o "$work/back.kr5" --port "$port"
   fi
 done
+
+# The backup before a write to an empty device is its first pieces too.
+start_sim
+timed "write substation to an empty device, with backup" "$vesk" write "$work/substation.kr5" --port "$port"
 
 start_sim "$work/substation.kr5"
 for run in 1 2; do
