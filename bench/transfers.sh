@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Times the real programs on a simulated 115200 bit/s line: `vesk read` of
+# an empty device, of the substation's configuration without logic and of
 # the substation and large examples (used pieces, and whole memories with
 # FULL=1), and `vesk write` of the substation example with and without the
-# read-back check and the backup. Prints one line per measurement, seconds.
+# read-back check and the backup (also onto an empty device). Prints one
+# line per measurement, seconds.
 #
-# On an idle machine: substation 0.99 s (142 exchanges, 0.96 s of line),
-# large 2.94 s (422 exchanges, 2.86 s of line), against 35.6 s for --full;
-# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup.
+# On an idle machine: empty device 0.14 s, configuration without logic
+# 0.60 s, substation 0.99 s (142 exchanges, 0.96 s of line), large 2.94 s
+# (422 exchanges, 2.86 s of line), against 35.6 s for --full (which an
+# empty device took before a length word of 0 counted as nothing in use);
+# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup,
+# 1.77 s with the backup of an empty device.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VESK_BUILD:-build}

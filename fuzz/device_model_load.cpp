@@ -80,5 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (vesk::buildImage(m.blocks, image, length, succeeded, messages)) {
     if (vesk::imageWord(image, 0) != length + 2u || length + 2u > image.size()) __builtin_trap();
   }
+  // The tree's texts go with the input that made them (for the leak check,
+  // as above); the next input builds its own.
+  m.tree.clear();
   return 0;
 }
