@@ -20,23 +20,23 @@ vesk::SilentMessages messages;
 vesk::Catalogue catalogue(std::filesystem::path(VESK_TEST_DATA_DIR) / vesk::kCatalogueFileName,
                           messages);
 
-// One model and one image for the whole run: building a new model for every
-// input cost more than loading it. Each input starts the model as a load
+// One model and one image for the whole run, as the window keeps one model
+// for its life, rather than a new one per input. Each input starts it as a load
 // from the device does (the image read into zeros, the node tables at their
 // reset values; the decoder clears every block and the tree is built anew),
 // so no input sees anything of the one before.
 vesk::DeviceModel& model() {
   static const auto kept = [] {
     auto m = std::make_unique<vesk::DeviceModel>();
-    // Texts that own room for the longest name record (255 bytes, three
-    // UTF-8 bytes each) free as much as an input allocates, so libFuzzer's
-    // leak check does not run every input that first fills a text again.
-    constexpr std::size_t kLongestText = 3 * 255;
+    // Texts that already own a buffer give one back for each text they
+    // take, so an input frees as much as it allocates and libFuzzer's leak
+    // check does not run it a second time.
+    constexpr std::size_t kOwnedBuffer = 64;
     for (vesk::BlockRecord& block : m->blocks) {
-      block.name.reserve(kLongestText);
-      block.reportedTypeName.reserve(kLongestText);
-      for (vesk::InputEntry& in : block.inputs) in.description.reserve(kLongestText);
-      for (vesk::OutputEntry& out : block.outputs) out.description.reserve(kLongestText);
+      block.name.reserve(kOwnedBuffer);
+      block.reportedTypeName.reserve(kOwnedBuffer);
+      for (vesk::InputEntry& in : block.inputs) in.description.reserve(kOwnedBuffer);
+      for (vesk::OutputEntry& out : block.outputs) out.description.reserve(kOwnedBuffer);
     }
     m->tree.reserve(vesk::kMaxTreeNodes + 1);
     return m;
