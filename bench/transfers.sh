@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Times the real programs on a simulated 115200 bit/s line: `vesk read` of
+# an empty device, of the substation's configuration without logic and of
 # the substation and large examples (used pieces, and whole memories with
 # FULL=1), and `vesk write` of the substation example with and without the
-# read-back check and the backup. Prints one line per measurement, seconds.
+# read-back check and the backup (also onto an empty device). Prints one
+# line per measurement, seconds.
 #
-# On an idle machine: substation 0.99 s (142 exchanges, 0.96 s of line),
-# large 2.94 s (422 exchanges, 2.86 s of line), against 35.6 s for --full;
-# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup.
+# On an idle machine: empty device 0.14 s, configuration without logic
+# 0.60 s, substation 0.99 s (142 exchanges, 0.96 s of line), large 2.94 s
+# (422 exchanges, 2.86 s of line), against 35.6 s for --full (which an
+# empty device took before a length word of 0 counted as nothing in use);
+# writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup,
+# 1.77 s with the backup of an empty device.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VESK_BUILD:-build}
@@ -28,10 +33,13 @@ stop_sim() {
 }
 trap 'stop_sim; rm -rf "$work"' EXIT
 
-# start_sim PROJECT: a simulator on the paced line, its port in $port.
+# start_sim [PROJECT]: a simulator on the paced line, its port in $port;
+# without a project the device has never been written.
 start_sim() {
   stop_sim
-  "$sim" --wire-baud 115200 --load "$1" >"$work/sim.out" 2>"$work/sim.err" &
+  local load=()
+  [ -n "${1:-}" ] && load=(--load "$1")
+  "$sim" --wire-baud 115200 "${load[@]}" >"$work/sim.out" 2>"$work/sim.err" &
   sim_pid=$!
   port=
   for _ in $(seq 100); do
@@ -57,6 +65,20 @@ for example in substation large; do
   "$vesk" import "data/examples/$example.xml" -o "$work/$example.kr5" 2>/dev/null ||
     { echo "import of $example failed" >&2; exit 1; }
 done
+# The substation's configuration without its logic (logic length word 0).
+sed '/<Logic>/,/<\/Logic>/d' data/examples/substation.xml >"$work/no-logic.xml"
+"$vesk" import "$work/no-logic.xml" -o "$work/no-logic.kr5" 2>/dev/null ||
+  { echo "import of the design without logic failed" >&2; exit 1; }
+
+# Images whose length word is 0 take their first piece only.
+start_sim
+for run in 1 2 3; do
+  timed "read empty device (used pieces), run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+done
+start_sim "$work/no-logic.kr5"
+for run in 1 2 3; do
+  timed "read configuration without logic, run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+done
 
 for example in substation large; do
   start_sim "$work/$example.kr5"
@@ -67,6 +89,10 @@ for example in substation large; do
     timed "read $example --full" "$vesk" read --full -o "$work/back.kr5" --port "$port"
   fi
 done
+
+# The backup before a write to an empty device is its first pieces too.
+start_sim
+timed "write substation to an empty device, with backup" "$vesk" write "$work/substation.kr5" --port "$port"
 
 start_sim "$work/substation.kr5"
 for run in 1 2; do

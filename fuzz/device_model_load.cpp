@@ -20,35 +20,68 @@ vesk::SilentMessages messages;
 vesk::Catalogue catalogue(std::filesystem::path(VESK_TEST_DATA_DIR) / vesk::kCatalogueFileName,
                           messages);
 
+// One model and one image for the whole run, as the window keeps one model
+// for its life, rather than a new one per input. Each input starts it as a load
+// from the device does (the image read into zeros, the node tables at their
+// reset values; the decoder clears every block and the tree is built anew),
+// so no input sees anything of the one before.
+vesk::DeviceModel& model() {
+  static const auto kept = [] {
+    auto m = std::make_unique<vesk::DeviceModel>();
+    // Texts that already own a buffer give one back for each text they
+    // take, so an input frees as much as it allocates and libFuzzer's leak
+    // check does not run it a second time.
+    constexpr std::size_t kOwnedBuffer = 64;
+    for (vesk::BlockRecord& block : m->blocks) {
+      block.name.reserve(kOwnedBuffer);
+      block.reportedTypeName.reserve(kOwnedBuffer);
+      for (vesk::InputEntry& in : block.inputs) in.description.reserve(kOwnedBuffer);
+      for (vesk::OutputEntry& out : block.outputs) out.description.reserve(kOwnedBuffer);
+    }
+    m->tree.reserve(vesk::kMaxTreeNodes + 1);
+    return m;
+  }();
+  return *kept;
+}
+vesk::ConfigurationImage& rebuilt() {
+  static const auto kept = std::make_unique<vesk::ConfigurationImage>();
+  return *kept;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto model = std::make_unique<vesk::DeviceModel>();
+  vesk::DeviceModel& m = model();
+  m.configurationImage.fill(0);
   const std::size_t imageBytes = std::min(size, vesk::kConfigurationImageSize);
-  std::memcpy(model->configurationImage.data(), data, imageBytes);
+  std::memcpy(m.configurationImage.data(), data, imageBytes);
+  m.resetNodeTables();
   std::size_t at = imageBytes;
-  for (vesk::NodeTable* table : {&model->nodeHealth, &model->nodeType, &model->nodeTypeMismatch,
-                                 &model->nodeLink}) {
+  for (vesk::NodeTable* table : {&m.nodeHealth, &m.nodeType, &m.nodeTypeMismatch, &m.nodeLink}) {
     const std::size_t n = std::min(table->size(), size - at);
     std::memcpy(table->data(), data + at, n);
     at += n;
   }
-  model->offlineMode = size <= vesk::kConfigurationImageSize;
+  m.offlineMode = size <= vesk::kConfigurationImageSize;
 
-  vesk::DecodeDeviceModel(*model, catalogue);
-  vesk::BuildDeviceTree(*model, messages);
-  const std::string text = vesk::formatDeviceTree(*model);
-  if (model->tree.size() > vesk::kMaxTreeNodes) __builtin_trap();
-  for (const vesk::TreeNode& node : model->tree) {
-    (void)vesk::nodeBackground(*model, node.data);
-    if (node.parent >= static_cast<int>(&node - model->tree.data())) __builtin_trap();
+  vesk::DecodeDeviceModel(m, catalogue);
+  vesk::BuildDeviceTree(m, messages);
+  const std::string text = vesk::formatDeviceTree(m);
+  if (m.tree.size() > vesk::kMaxTreeNodes) __builtin_trap();
+  for (const vesk::TreeNode& node : m.tree) {
+    (void)vesk::nodeBackground(m, node.data);
+    if (node.parent >= static_cast<int>(&node - m.tree.data())) __builtin_trap();
   }
 
-  auto image = std::make_unique<vesk::ConfigurationImage>();
+  vesk::ConfigurationImage& image = rebuilt();
+  image.fill(0);
   std::uint16_t length = 0;
   std::uint8_t succeeded = 0;
-  if (vesk::buildImage(model->blocks, *image, length, succeeded, messages)) {
-    if (vesk::imageWord(*image, 0) != length + 2u || length + 2u > image->size()) __builtin_trap();
+  if (vesk::buildImage(m.blocks, image, length, succeeded, messages)) {
+    if (vesk::imageWord(image, 0) != length + 2u || length + 2u > image.size()) __builtin_trap();
   }
+  // The tree's texts go with the input that made them (for the leak check,
+  // as above); the next input builds its own.
+  m.tree.clear();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "in_process_device.h"
 #include "platform/serial_port_factory.h"
 #include "project/configuration_write.h"
+#include "project/device_backup.h"
 #include "project/import_flow.h"
 #include "project/project_file.h"
 #include "sim_process.h"
@@ -105,6 +106,80 @@ TEST(UsedPiecesRead, ExamplesThroughTheSimulatorReadAsTheWholeMemory) {
         used->configurationImage.begin() + piecesForLength(word(*images.configuration)) * 32,
         used->configurationImage.end(), [](auto b) { return b == 0; }));
   }
+}
+
+// Counts the pieces the link reads: every step of its progress bar.
+class PieceCount final : public ProgressIndicator {
+ public:
+  void setMaximum(int maximum) override { maximum_ = maximum; }
+  int maximum() const override { return maximum_; }
+  void setPosition(int position) override {
+    if (position == position_ + 1) ++steps;
+    position_ = position;
+  }
+  int position() const override { return position_; }
+  int steps = 0;
+
+ private:
+  int maximum_ = 0, position_ = 0;
+};
+
+TEST(UsedPiecesRead, AnEmptyDeviceAndOneWithoutLogicReadOnlyTheFirstPieceOfAnEmptyImage) {
+  RecordingMessages messages;
+  Catalogue catalogue(dataDir() / "zelvo_devs.xml", messages);
+  const Images small = importDesign(dataDir() / "examples" / "small.xml", catalogue);
+  const fs::path project =
+      fs::temp_directory_path() / ("vesk-no-logic-" + std::to_string(::getpid()) + ".kr5");
+  {
+    auto noLogic = std::make_unique<LogicImage>();
+    noLogic->fill(0);
+    const auto bytes = projectFileBytes(*small.configuration, *noLogic, false, 0, 0);
+    std::ofstream(project, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  struct Case {
+    const char* what;
+    std::vector<std::string> simArguments;
+    int pieces;  // of both images
+  };
+  const int configurationPieces = static_cast<int>(piecesForLength(word(*small.configuration)));
+  for (const Case& c : std::vector<Case>{{"empty device", {}, 2},
+                                         {"configuration without logic",
+                                          {"--load", project.string()},
+                                          configurationPieces + 1}}) {
+    SCOPED_TRACE(c.what);
+    testing::SimProcess sim(c.simArguments);
+    ASSERT_FALSE(sim.port().empty());
+    const auto port = makeSerialPort();
+    TSprintM link(*port);
+    link.PortName = "(" + sim.port() + ")Симулятор ВЕСК";
+    link.Connected = 1;
+    PieceCount count;
+    link.Progress = &count;
+
+    auto used = std::make_unique<DeviceModel>();
+    auto full = std::make_unique<DeviceModel>();
+    messages.entries.clear();
+    ASSERT_TRUE(LoadDeviceModel(*used, catalogue, messages, link, ImageReadMode::Used));
+    // The four node tables take four frames each.
+    EXPECT_EQ(count.steps, c.pieces + 16);
+    EXPECT_EQ(used->logicLength, 0u);
+    EXPECT_TRUE(messages.contains(kLogicNotLoadedText));
+    ASSERT_TRUE(LoadDeviceModel(*full, catalogue, messages, link, ImageReadMode::Full));
+    expectSameLoad(*used, *full);
+    EXPECT_TRUE(used->configurationImage == full->configurationImage);
+    EXPECT_TRUE(used->logicImage == full->logicImage);
+
+    // The backup before a write takes the same read.
+    count.steps = 0;
+    const auto backup = ReadDeviceImages(link);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(count.steps, c.pieces);
+    EXPECT_TRUE(backup->configuration == full->configurationImage);
+    EXPECT_TRUE(backup->logic == full->logicImage);
+  }
+  fs::remove(project);
 }
 
 // A block table of random modules with names of random length.
@@ -210,7 +285,12 @@ TEST(UsedPiecesRead, ALengthOutOfRangeReadsTheWholeMemory) {
     std::uint32_t logicLength;
     unsigned configPieces, logicPieces;
   };
-  for (const Case& c : std::vector<Case>{{0, 0, 1024, 4096},
+  // A length of 0 is nothing in use (an empty device); any other length
+  // too small to be an image is damage, and the memory is read whole.
+  for (const Case& c : std::vector<Case>{{0, 0, 1, 1},
+                                         {1, 1, 1024, 4096},
+                                         {0, 1261, 1, 4096},
+                                         {256, 0, 1024, 1},
                                          {256, 1261, 1024, 4096},
                                          {0xFFFF, 0x20001, 1024, 4096},
                                          {257, 131072, 9, 4096},

@@ -1,5 +1,7 @@
 #include "app/connection_controller.h"
 
+#include <string>
+
 namespace vesk {
 
 ConnectionController::ConnectionController(ConnectionLink* link, Messages& messages)
@@ -65,7 +67,9 @@ void ConnectionController::watchdogTick() {
     failures_ = 0;
     link_->dropConnection();
     showDisconnected();
-    messages_.show("Ошибка", kConnectionLostText, MessageIcon::Error);
+    std::string text = kConnectionLostText;
+    if (const std::string cause = link_->portFailureCause(); !cause.empty()) text += "\n" + cause;
+    messages_.show("Ошибка", text, MessageIcon::Error);
   } else {
     paintPanelWhite();
   }

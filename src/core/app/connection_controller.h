@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "common/messages.h"
 #include "common/result.h"
@@ -43,8 +45,11 @@ class ConnectionLink {
   virtual bool busy() const = 0;
   // Connected = 0 and Password = 0.
   virtual void dropConnection() = 0;
+  // The watchdog's poll: it tells no port notice of its own.
   virtual ResultCode readPanelState(FrameData& destination) = 0;
   virtual ResultCode resetIndication() = 0;
+  // Why the port would not open on the last exchange; empty when it opened.
+  virtual std::string portFailureCause() const { return {}; }
 };
 
 class LinkConnection final : public ConnectionLink {
@@ -56,8 +61,16 @@ class LinkConnection final : public ConnectionLink {
     link_.Connected = 0;
     link_.Password = 0;
   }
-  ResultCode readPanelState(FrameData& d) override { return link_.ReadPanelState(d); }
+  ResultCode readPanelState(FrameData& d) override {
+    // Nobody asked for this poll, so a port that has gone is not told at
+    // every period: the watchdog's one message names the cause.
+    Messages* const notices = std::exchange(link_.Notices, nullptr);
+    const ResultCode result = link_.ReadPanelState(d);
+    link_.Notices = notices;
+    return result;
+  }
   ResultCode resetIndication() override { return link_.ResetIndication(); }
+  std::string portFailureCause() const override { return link_.lastPortOpenErrorText(); }
 
  private:
   TSprintM& link_;
@@ -84,7 +97,9 @@ class ConnectionController {
   // The failure count is kept as it is.
   bool connectOnDemand(const ConnectionDialog& dialog);
 
-  // One watchdog period.
+  // One watchdog period. The fourth failed poll since the button connected
+  // disconnects with kConnectionLostText, the port's cause (when the port
+  // would not open) on its second line.
   void watchdogTick();
 
   // "Сброс": only while connected. The watchdog pauses for the 9 s the

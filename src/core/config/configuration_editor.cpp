@@ -230,7 +230,7 @@ bool moveSignalRow(TextTable& signalTable, std::size_t source, std::size_t targe
   return true;
 }
 
-bool rebuildImageAndLogic(ConfigurationEditor& editor, Messages& messages) {
+bool rebuildImageAndLogic(ConfigurationEditor& editor, Messages& messages, LogicRefusal refusal) {
   const EditorLinks& links = editor.links;
   try {
     if (!rebuildAndBuildImage(editor.tables, *links.blocks, *links.configurationImage,
@@ -240,22 +240,30 @@ bool rebuildImageAndLogic(ConfigurationEditor& editor, Messages& messages) {
     messages.error(e.what());
     return false;
   }
-  compileLogic(editor, messages);
+  compileLogic(editor, messages, refusal);
   return true;
 }
 
-bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool withLogic) {
+bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool withLogic,
+                        LogicRefusal refusal) {
   const EditorLinks& links = editor.links;
   if (!buildImage(*links.blocks, *links.configurationImage, *links.configurationLength,
                   editor.importSucceeded, messages))
     return false;
-  if (withLogic) compileLogic(editor, messages);
+  if (withLogic) compileLogic(editor, messages, refusal);
   return true;
 }
 
-void compileLogic(ConfigurationEditor& editor, Messages& messages) {
-  LogicBuildResult result = BuildLogicImage(editor.logic, editor.links, messages);
-  editor.logicRefusal = result.status == LogicBuildStatus::Refused ? result.refusal : std::string();
+void compileLogic(ConfigurationEditor& editor, Messages& messages, LogicRefusal refusal) {
+  // The compiler tells its messages as they come; they are held back here
+  // so that a kept refusal can be left out of them.
+  RecordingMessages told;
+  LogicBuildResult result = BuildLogicImage(editor.logic, editor.links, told);
+  const bool refused = result.status == LogicBuildStatus::Refused;
+  for (const RecordingMessages::Entry& m : told.entries)
+    if (!(refused && refusal == LogicRefusal::Kept && m.text == result.refusal))
+      messages.show(m.title, m.text, m.icon, m.buttons);
+  editor.logicRefusal = refused ? result.refusal : std::string();
   if (result.status != LogicBuildStatus::Built) return;
   editor.compiledListing = std::move(result.listing);
   editor.outputList = std::move(result.outputList);
@@ -274,7 +282,7 @@ CanAddressResult editAddress(ConfigurationEditor& editor, std::size_t row,
       moveBlockAddress(*editor.links.blocks, static_cast<int>(shown), enteredAddress, messages);
   if (result != CanAddressResult::Ok) return result;
   refill(editor, editor.mapMode == MapMode::HideUnused);
-  buildImageAndLogic(editor, messages);
+  buildImageAndLogic(editor, messages, true, LogicRefusal::Kept);
   return result;
 }
 

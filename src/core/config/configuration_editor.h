@@ -66,15 +66,24 @@ RefillCounts selectMapMode(ConfigurationEditor& editor, MapMode mode);
 bool moveModuleRow(TextTable& moduleOrderTable, std::size_t source, std::size_t target);
 bool moveSignalRow(TextTable& signalTable, std::size_t source, std::size_t target);
 
+// Whether a compile tells the user that it refused the logic. Only the
+// compile whose image is kept (OK) does; the compiles before it (the
+// import's, the CAN address editor's) leave the refusal in logicRefusal, so
+// one refusal is told once.
+enum class LogicRefusal { Shown, Kept };
+
 // Block table from the working tables, configuration image, logic. False
 // when a cell cannot be converted or the image does not fit (the message has
 // been shown; the image and the logic stay as they were).
-bool rebuildImageAndLogic(ConfigurationEditor& editor, Messages& messages);
+bool rebuildImageAndLogic(ConfigurationEditor& editor, Messages& messages,
+                          LogicRefusal refusal = LogicRefusal::Shown);
 // Configuration image from the unchanged block table, then (optionally) the
 // logic. False when the image does not fit (message shown).
-bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool withLogic = true);
+bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool withLogic = true,
+                        LogicRefusal refusal = LogicRefusal::Shown);
 // The logic compiler on the editor's logic table; fills the two panes.
-void compileLogic(ConfigurationEditor& editor, Messages& messages);
+void compileLogic(ConfigurationEditor& editor, Messages& messages,
+                  LogicRefusal refusal = LogicRefusal::Shown);
 
 // "Редактирование конфигурации": fill the tables from the caller's block
 // table, build the image from it and select "Скрыть неиспользуемые".
@@ -82,7 +91,8 @@ void openForEditing(ConfigurationEditor& editor, Messages& messages);
 
 // Double-click on an address table row with the dialog's field text as
 // typed: checks and moves the block; on OK refills in the selected mode,
-// rebuilds the image from the block table and compiles the logic.
+// rebuilds the image from the block table and compiles the logic (a refusal
+// is kept for the editor's OK to tell).
 CanAddressResult editAddress(ConfigurationEditor& editor, std::size_t row,
                                 std::string_view enteredAddress, Messages& messages);
 

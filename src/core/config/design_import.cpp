@@ -390,7 +390,7 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
     return false;
   }
 
-  if (!rebuildImageAndLogic(work, messages)) return false;
+  if (!rebuildImageAndLogic(work, messages, LogicRefusal::Kept)) return false;
   const RefillCounts counts = refill(work, true);
   if (counts.changeableBlocks != 0) {
     sortChangeableRows(work.tables.addressTable);
@@ -398,7 +398,7 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
     orderFosByDescription(work.tables.fosTable);
     orderDinByDescription(work.tables.dinTable);
     orderOutByDescription(work.tables.outTable);
-    if (!rebuildImageAndLogic(work, messages)) return false;
+    if (!rebuildImageAndLogic(work, messages, LogicRefusal::Kept)) return false;
     refill(work, true);
   }
 

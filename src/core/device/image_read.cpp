@@ -42,6 +42,9 @@ std::uint32_t piecesForLength(std::uint32_t length) {
 std::optional<std::uint32_t> configurationPiecesInUse(std::span<const std::uint8_t> firstPiece) {
   if (firstPiece.size() < 2) return std::nullopt;
   const std::uint32_t word = firstPiece[0] | (static_cast<std::uint32_t>(firstPiece[1]) << 8);
+  // 0 is a device that was never given a configuration: nothing beyond the
+  // first piece is in use. Other short lengths mean a damaged word.
+  if (word == 0) return 1;
   if (word < kMinConfigurationLengthWord || word >= kConfigurationImageSize) return std::nullopt;
   return piecesForLength(word);
 }
@@ -51,6 +54,7 @@ std::optional<std::uint32_t> logicPiecesInUse(std::span<const std::uint8_t> firs
   const std::uint32_t length = firstPiece[0] | (static_cast<std::uint32_t>(firstPiece[1]) << 8) |
                                (static_cast<std::uint32_t>(firstPiece[2]) << 16) |
                                (static_cast<std::uint32_t>(firstPiece[3]) << 24);
+  if (length == 0) return 1;  // no logic loaded
   if (length < kMinLogicLength || length > kLogicImageSize) return std::nullopt;
   return std::min(piecesForLength(length), kLogicPieces);
 }

@@ -33,18 +33,20 @@ inline constexpr std::uint32_t kMinLogicLength = 1262;
 std::uint32_t piecesForLength(std::uint32_t length);
 
 // From the first piece of the configuration image (at least 2 bytes): the
-// pieces in use, or nothing when the length word (with checksum) lies
-// outside kMinConfigurationLengthWord .. 32767.
+// pieces in use; 1 when the length word is 0 (nothing in use); nothing when
+// the word (with checksum) lies outside kMinConfigurationLengthWord ..
+// 32767, which asks for the whole image.
 std::optional<std::uint32_t> configurationPiecesInUse(std::span<const std::uint8_t> firstPiece);
 
 // From the first piece of the logic image (at least 4 bytes): the pieces in
-// use, or nothing when the logic length lies outside kMinLogicLength ..
-// 131072.
+// use; 1 when the logic length is 0 (no logic loaded); nothing when it lies
+// outside kMinLogicLength .. 131072.
 std::optional<std::uint32_t> logicPiecesInUse(std::span<const std::uint8_t> firstPiece);
 
 // Reads the configuration image through the link (connected, not busy).
 // Used: piece 0, then the pieces its length word names, the rest of `image`
-// zeroed; an out-of-range length reads all 1024 pieces. Full: all pieces.
+// zeroed; a length of 0 reads piece 0 alone, any other out-of-range length
+// all 1024 pieces. Full: all pieces.
 // On failure the pieces read so far stay in `image`.
 ResultCode ReadDeviceConfigurationImage(TSprintM& link, ConfigurationImage& image,
                                         ImageReadMode mode);

@@ -318,7 +318,11 @@ class ProgramCompiler {
     int n = 0;
     for (const OutputEntry& out : block_.outputs)
       if (out.identifier == name) {
-        n = static_cast<int>(out.number) - 1;
+        // Numbers 21..40 name the outputs 1..20 of a second group; the block
+        // table keeps them unfolded until the editor's tables are refilled,
+        // so every compile folds them alike.
+        constexpr int kGroup = static_cast<int>(kOutputEntries);
+        n = (out.number > kGroup ? out.number - kGroup : out.number) - 1;
         break;
       }
     lines.push_back(fmt::format("SAV {}{}", contains(name, "OUT_P") ? "RP" : "RT", n));

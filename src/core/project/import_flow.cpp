@@ -33,7 +33,7 @@ EditorReview acceptAtOnce(Messages& messages) {
 
 EditorReview acceptCompiledAtOnce(Messages& messages) {
   return [&messages](ConfigurationEditor& editor) {
-    return editor.logicRefusal.empty() && accept(editor, messages) && editor.logicRefusal.empty();
+    return accept(editor, messages) && editor.logicRefusal.empty();
   };
 }
 

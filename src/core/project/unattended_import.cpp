@@ -6,9 +6,13 @@ UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue
                                       TSprintM& link, const std::filesystem::path& designFile,
                                       Messages& messages, const UnattendedHooks& hooks) {
   // The editor is never shown, so nothing presses its OK: the images the
-  // import built are the ones written, its compile messages appear once, and
-  // the main window's logic table is left as it was.
-  const EditorReview adoptAsImported = [](ConfigurationEditor&) { return true; };
+  // import built are the ones written, its compile messages appear once (a
+  // refusal, which the import keeps for OK, is told here), and the main
+  // window's logic table is left as it was.
+  const EditorReview adoptAsImported = [&messages](ConfigurationEditor& editor) {
+    if (!editor.logicRefusal.empty()) messages.error(editor.logicRefusal);
+    return true;
+  };
   const ImportOutcome imported =
       importConfigurationOutcome(owner, catalogue, designFile, messages, adoptAsImported);
   if (imported == ImportOutcome::NotImported) {

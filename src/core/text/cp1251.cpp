@@ -1,5 +1,6 @@
 #include "text/cp1251.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vesk {
@@ -44,52 +45,96 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Every image text goes through these conversions on each load and image
+// build (thousands of characters), so both directions use tables made once
+// rather than a walk through the code page per character.
+
+// The UTF-8 bytes of each code page byte (at most three).
+struct Utf8OfByte {
+  std::array<char, 3> bytes{};
+  std::uint8_t length = 0;
+};
+constexpr std::array<Utf8OfByte, 256> kUtf8OfByte = [] {
+  std::array<Utf8OfByte, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const char32_t cp = b < 0x80                   ? static_cast<char32_t>(b)
+                        : kHighHalf[b - 0x80] == 0 ? U'\uFFFD'
+                                                   : kHighHalf[b - 0x80];
+    Utf8OfByte& e = table[b];
+    if (cp < 0x80) {
+      e.bytes[0] = static_cast<char>(cp);
+      e.length = 1;
+    } else if (cp < 0x800) {
+      e.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+      e.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      e.length = 2;
+    } else {
+      e.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+      e.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      e.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      e.length = 3;
+    }
+  }
+  return table;
+}();
+
+// The high half in reverse, sorted by code point.
+struct ByteOfCodePoint {
+  char16_t cp = 0;
+  std::uint8_t byte = 0;
+};
+constexpr std::array<ByteOfCodePoint, 127> kByteOfCodePoint = [] {
+  std::array<ByteOfCodePoint, 127> table{};  // 128 less the undefined 0x98
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kHighHalf.size(); ++i)
+    if (kHighHalf[i] != 0) table[n++] = {kHighHalf[i], static_cast<std::uint8_t>(0x80 + i)};
+  std::sort(table.begin(), table.end(),
+            [](const ByteOfCodePoint& a, const ByteOfCodePoint& b) { return a.cp < b.cp; });
+  return table;
+}();
+
+struct Decoded {
+  char32_t cp;
+  std::size_t length;
+};
+
+// The code point that starts at text[i] (i < size) and its length in
+// bytes; an invalid or cut sequence is U+FFFD for its first byte alone.
+Decoded decodeAt(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t extra = 0;
+  char32_t cp = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    cp = b0 & 0x1F;
+    extra = 1;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    cp = b0 & 0x0F;
+    extra = 2;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    cp = b0 & 0x07;
+    extra = 3;
+  } else {
+    return {U'\uFFFD', 1};
+  }
+  if (i + extra >= text.size()) return {U'\uFFFD', 1};
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return {U'\uFFFD', 1};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, extra + 1};
+}
+
 }  // namespace
 
 std::vector<char32_t> utf8ToCodePoints(std::string_view text) {
   std::vector<char32_t> out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      cp = b0 & 0x1F;
-      extra = 1;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      cp = b0 & 0x0F;
-      extra = 2;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      cp = b0 & 0x07;
-      extra = 3;
-    } else {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size()) {
-        ok = false;
-        break;
-      }
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += static_cast<std::size_t>(extra) + 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const Decoded d = decodeAt(text, i);
+    out.push_back(d.cp);
+    i += d.length;
   }
   return out;
 }
@@ -103,9 +148,10 @@ std::string codePointsToUtf8(const std::vector<char32_t>& cps) {
 
 std::uint8_t unicodeToCp1251(char32_t cp) {
   if (cp < 0x80) return static_cast<std::uint8_t>(cp);
-  for (std::size_t i = 0; i < kHighHalf.size(); ++i)
-    if (kHighHalf[i] != 0 && kHighHalf[i] == cp) return static_cast<std::uint8_t>(0x80 + i);
-  return '?';
+  const auto at = std::lower_bound(
+      kByteOfCodePoint.begin(), kByteOfCodePoint.end(), cp,
+      [](const ByteOfCodePoint& entry, char32_t wanted) { return entry.cp < wanted; });
+  return at != kByteOfCodePoint.end() && at->cp == cp ? at->byte : '?';
 }
 
 char32_t cp1251ToUnicode(std::uint8_t byte) {
@@ -115,15 +161,37 @@ char32_t cp1251ToUnicode(std::uint8_t byte) {
 }
 
 std::string utf8ToCp1251(std::string_view text) {
-  std::string out;
-  for (char32_t cp : utf8ToCodePoints(text)) out.push_back(static_cast<char>(unicodeToCp1251(cp)));
+  // One byte per character: never more bytes than the text has.
+  std::string out(text.size(), '\0');
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    if (b0 < 0x80) {
+      out[n++] = static_cast<char>(b0);
+      ++i;
+      continue;
+    }
+    const Decoded d = decodeAt(text, i);
+    out[n++] = static_cast<char>(unicodeToCp1251(d.cp));
+    i += d.length;
+  }
+  out.resize(n);
   return out;
 }
 
 std::string cp1251ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (char c : bytes) appendUtf8(out, cp1251ToUnicode(static_cast<std::uint8_t>(c)));
+  // Room for three bytes per character; each writes its three table bytes
+  // and moves on by its length.
+  std::string out(3 * bytes.size(), '\0');
+  char* at = out.data();
+  for (char c : bytes) {
+    const Utf8OfByte& e = kUtf8OfByte[static_cast<std::uint8_t>(c)];
+    at[0] = e.bytes[0];
+    at[1] = e.bytes[1];
+    at[2] = e.bytes[2];
+    at += e.length;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
   return out;
 }
 

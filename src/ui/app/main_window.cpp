@@ -243,7 +243,8 @@ void TForm1::buildActions() {
     action->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
     action->setToolTip(hint);
     action->setStatusTip(hint);
-    connect(action, &QAction::triggered, this, tool.run);
+    // The connection button runs from its check mark (below).
+    if (i != 12) connect(action, &QAction::triggered, this, tool.run);
     bar->addAction(action);
     if (QWidget* button = bar->widgetForAction(action)) {
       button->setObjectName(action->objectName());
@@ -262,6 +263,15 @@ void TForm1::buildActions() {
   // The design file size command is present but not shown.
   tools_[3]->setVisible(false);
   tools_[12]->setCheckable(true);
+  // The connection button shows the link's state (mirror() sets it). Any
+  // other change of its check mark is the user's press, however it came: a
+  // click or a key press triggers the action, a screen reader's "Toggle"
+  // only flips the button's check, which the button hands to the action.
+  connect(tools_[12], &QAction::toggled, this, [this](bool checked) {
+    if (checked != controller_->view().buttonPressed) connectionButton();
+  });
+  if (QWidget* button = bar->widgetForAction(tools_[12]))
+    button->setFocusPolicy(Qt::TabFocus);  // reachable and pressed from the keyboard too
 
   auto item = [this](QMenu* menu, const char* caption, std::function<void()> run,
                      bool command = true) {

@@ -19,10 +19,21 @@ DeviceTreeView::DeviceTreeView(QWidget* parent) : QTreeView(parent) {
 }
 
 void DeviceTreeView::mousePressEvent(QMouseEvent* event) {
+  pressing_ = true;
+  pressSelects_ = false;
   QTreeView::mousePressEvent(event);
-  if (event->button() != Qt::LeftButton) return;
+  pressing_ = false;
+  if (event->button() != Qt::LeftButton || !pressSelects_) return;
   const QModelIndex at = indexAt(event->position().toPoint());
   if (at.isValid()) emit nodeChosen(at);
+}
+
+QItemSelectionModel::SelectionFlags DeviceTreeView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+  // The tree view asks this only for a press that selects; a press on the
+  // expand arrow opens or closes the node without asking.
+  if (pressing_) pressSelects_ = true;
+  return QTreeView::selectionCommand(index, event);
 }
 
 void DeviceTreeView::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,12 @@
+#include "app/connection_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <vector>
 
-#include "app/connection_controller.h"
+#include "core/link/scripted_port.h"
 
 namespace vesk {
 namespace {
@@ -86,6 +90,47 @@ TEST(ConnectionController, FourthFailureSinceButtonDisconnectsEvenAfterSuccesses
   ASSERT_EQ(f.messages.entries.size(), 1u);
   EXPECT_EQ(f.messages.entries[0].title, "Ошибка");
   EXPECT_EQ(f.messages.entries[0].text, kConnectionLostText);
+}
+
+// The real link adapter: the watchdog's polls tell no port notice; a port
+// that has gone puts its cause under the one message that ends the
+// connection. A command the user starts still gets the notice.
+TEST(ConnectionController, APulledAdapterEndsInTheOneWatchdogMessage) {
+  struct Case {
+    const char* what;
+    bool portGone;
+    std::string message;
+  };
+  const std::string absent = portOpenErrorText(PortOpenError::Absent);
+  for (const Case& c :
+       std::vector<Case>{{"port gone", true, std::string(kConnectionLostText) + "\n" + absent},
+                         {"device silent", false, kConnectionLostText}}) {
+    SCOPED_TRACE(c.what);
+    testing::ManualClock clock;
+    testing::ScriptedPort port(clock);
+    port.failOpen = c.portGone;
+    port.openError = PortOpenError::Absent;
+    TSprintM link(port, clock);
+    link.PortName = "(ttyUSB0)CP2102";
+    RecordingMessages messages;
+    link.Notices = &messages;
+    LinkConnection adapter(link);
+    ConnectionController controller(&adapter, messages);
+    controller.connectionButton([&link] { link.Connected = 1; });
+    ASSERT_TRUE(controller.view().watchdogOn);
+    for (int poll = 0; poll < 4; ++poll) controller.watchdogTick();
+    EXPECT_EQ(link.Connected, 0);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].text, c.message);
+    EXPECT_EQ(link.Notices, &messages);
+
+    if (!c.portGone) continue;
+    link.Connected = 1;
+    FrameData data{};
+    EXPECT_EQ(link.ReadPanelState(data), kFailure);
+    ASSERT_EQ(messages.entries.size(), 2u);
+    EXPECT_EQ(messages.entries[1].text, "Ошибка соединения с устройством\n" + absent);
+  }
 }
 
 TEST(ConnectionController, OnlyTheButtonClearsTheFailureCount) {

@@ -29,5 +29,33 @@ TEST(Cp1251, RussianRoundTripAndUndefinedByte) {
   EXPECT_EQ(utf8ToCp1251(std::string("\xD0", 1)), "?");  // truncated sequence
 }
 
+// The table-driven conversions agree with the code page character by
+// character, in both directions, for every byte and for bad UTF-8.
+TEST(Cp1251, EveryByteBothWays) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const std::string one(1, static_cast<char>(byte));
+    const char32_t cp = cp1251ToUnicode(byte);
+    EXPECT_EQ(cp1251ToUtf8(one), codePointsToUtf8({cp})) << b;
+    EXPECT_EQ(unicodeToCp1251(cp), b == 0x98 ? '?' : byte) << b;
+    if (b != 0x98) all += one;
+  }
+  EXPECT_EQ(utf8ToCp1251(cp1251ToUtf8(all)), all);
+  EXPECT_EQ(utf8Length(cp1251ToUtf8(all)), all.size());
+  EXPECT_EQ(cp1251ToUtf8(""), "");
+  EXPECT_EQ(utf8ToCp1251(""), "");
+  for (const char32_t outside : {U'\u0080', U'\u00A1', U'\u0400', U'\u0460', U'\u2000', U'\uFFFD'})
+    EXPECT_EQ(unicodeToCp1251(outside), '?') << static_cast<unsigned>(outside);
+  // A bad or cut sequence is one '?' per byte; what follows is read again.
+  EXPECT_EQ(utf8ToCp1251("\x80\xFF"
+                         "A"
+                         "\xE2\x84"
+                         "B"
+                         "\xD0\x91"),
+            "??A??B\xC1");
+  EXPECT_EQ(utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");
+}
+
 }  // namespace
 }  // namespace vesk

@@ -142,6 +142,78 @@ TEST(DesignImport, FixedOnlyDesignKeepsUnfoldedOutputNumbers) {
   EXPECT_EQ(h.tables().outTable.cell(1, 3), "3");
 }
 
+// Lines of a compiled listing that save into a relay.
+std::vector<std::string> relayLines(const std::vector<std::string>& listing) {
+  std::vector<std::string> out;
+  for (const std::string& line : listing)
+    if (line.starts_with("SAV RT") || line.starts_with("SAV RP"))
+      out.push_back(line.substr(0, line.find(',')));
+  return out;
+}
+
+TEST(DesignImport, SecondGroupOutputsCompileToTheirFoldedRelaysInEveryCompile) {
+  const std::string logic =
+      "<Logic><Range List=\"FOS1, FOS2\" Number=\"0\"/><Range List=\"O1\" Number=\"1\"/>"
+      "<Range List=\"OUT_T1, OUT_P2, OUT_T3\" Number=\"2\"/>"
+      "<Logicblock ID=\"O1\" InputList=\"FOS1,FOS2\" Inversion=\"0\"/>"
+      "<Logicblock ID=\"OUT_T1\" InputList=\"O1\" Inversion=\"0\"/>"
+      "<Logicblock ID=\"OUT_P2\" InputList=\"FOS2\" Inversion=\"0\"/>"
+      "<Logicblock ID=\"OUT_T3\" InputList=\"O1\" Inversion=\"0\"/></Logic>";
+  const std::string sensors = deviceXml(
+      18, "ВОД", 1, signalXml("FOS", 1, "Датч. 1", "1") + signalXml("FOS", 2, "Датч. 2", "2"));
+  // Type 25 compiles with the extended operand map, where relay 25 would
+  // not fit the instruction; type 5 with the compact one, where it would
+  // name a relay the module does not have. Only the second design has
+  // changeable addresses, so only there does the import compile twice.
+  const std::string fixedOnly =
+      deviceXml(
+          25, "Выходы", 1,
+          signalXml("OUT_T", 25, "Отключение - 1", "1") + signalXml("OUT_P", 23, "Пуск", "2")) +
+      deviceXml(25, "Выходы 2", 2, signalXml("OUT_T", 40, "Отключение - 3", "3"));
+  const std::string withChangeable =
+      deviceXml(
+          25, "Выходы", 1,
+          signalXml("OUT_T", 25, "Отключение - 1", "1") + signalXml("OUT_P", 23, "Пуск", "2")) +
+      deviceXml(5, "Реле", 1, signalXml("OUT_T", 40, "Отключение - 3", "3"));
+  for (const std::string& devices : {fixedOnly, withChangeable}) {
+    EditorHarness h;
+    ASSERT_TRUE(h.import(designXml(sensors + devices + logic)));
+    EXPECT_TRUE(h.messages.entries.empty()) << h.messages.entries.front().text;
+    EXPECT_EQ(h.editor->logicRefusal, "");
+    const std::vector<std::string> expected{"SAV RP2", "SAV RT4", "SAV RT19"};  // output-entry order
+    EXPECT_EQ(relayLines(h.listing), expected);
+    const std::vector<std::string> imported = h.listing;
+    ASSERT_TRUE(accept(*h.editor, h.messages));
+    EXPECT_TRUE(h.messages.entries.empty());
+    EXPECT_EQ(h.listing, imported);
+  }
+}
+
+TEST(DesignImport, ARefusedLogicIsToldByOkAlone) {
+  // A chain of 120 gates feeding one output of a compact program needs
+  // more function cells than the program holds.
+  std::string logic = "<Logic><Range List=\"FOS1\" Number=\"0\"/>";
+  std::string blocks;
+  for (int g = 1; g <= 120; ++g) {
+    logic +=
+        "<Range List=\"A" + std::to_string(g) + "\" Number=\"" + std::to_string(1 + g / 6) + "\"/>";
+    blocks += "<Logicblock ID=\"A" + std::to_string(g) + "\" InputList=\"FOS1" +
+              (g > 1 ? ",A" + std::to_string(g - 1) : std::string()) + "\" Inversion=\"0\"/>";
+  }
+  logic += "<Range List=\"OUT_T1\" Number=\"22\"/>" + blocks +
+           "<Logicblock ID=\"OUT_T1\" InputList=\"A120\" Inversion=\"0\"/></Logic>";
+  EditorHarness h;
+  ASSERT_TRUE(
+      h.import(designXml(deviceXml(18, "ВОД", 1, signalXml("FOS", 1, "Датч. 1", "1")) +
+                         deviceXml(5, "Реле", 1, signalXml("OUT_T", 1, "Откл", "1")) + logic)));
+  EXPECT_TRUE(h.messages.entries.empty()) << h.messages.entries.front().text;
+  EXPECT_TRUE(h.editor->logicRefusal.starts_with("Логика не скомпилирована: блок «Реле»"))
+      << h.editor->logicRefusal;
+  ASSERT_TRUE(accept(*h.editor, h.messages));
+  ASSERT_EQ(h.messages.entries.size(), 1u);
+  EXPECT_EQ(h.messages.entries[0].text, h.editor->logicRefusal);
+}
+
 TEST(DesignImport, ReadsTheLogicTable) {
   const std::string logic =
       "<Logic>"

@@ -19,12 +19,16 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/messages.h"
+#include "link/port_open_error.h"
 #include "sim/sim_process.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
@@ -218,16 +222,71 @@ TEST_F(MainWindowTest, ConnectionButtonWatchdogAndLostConnection) {
     window.connectionButton();
   }
   ASSERT_EQ(window.link().Connected, 1);
-  sim.reset();  // the device goes silent
+  messages.entries.clear();
+  sim.reset();  // the simulator ends, as a pulled adapter: its port is gone
   for (int poll = 1; poll <= 3; ++poll) window.watchdogTick();
   EXPECT_EQ(window.link().Connected, 1);
-  EXPECT_FALSE(messages.contains("Соединение разорвано из-за отсутствия ответа от устройства"));
+  EXPECT_TRUE(messages.entries.empty());  // no port notice per poll
   window.watchdogTick();
   EXPECT_EQ(window.link().Connected, 0);
-  EXPECT_TRUE(messages.contains("Соединение разорвано из-за отсутствия ответа от устройства"));
+  ASSERT_EQ(messages.entries.size(), 1u);
+  EXPECT_EQ(messages.entries[0].text,
+            "Соединение разорвано из-за отсутствия ответа от устройства\n" +
+                portOpenErrorText(PortOpenError::Absent));
   EXPECT_EQ(window.connectionLamp()->colour(), IndicatorColour::White);
   EXPECT_FALSE(window.toolAction(13)->isChecked());
   EXPECT_FALSE(window.controller().view().watchdogOn);
+}
+
+TEST_F(MainWindowTest, ConnectionButtonAlikeByMouseKeyboardAndAccessibleAction) {
+  SimProcess sim(std::vector<std::string>{"--name", "ui-main-button"});
+  ::setenv(kPreselectPortVariable, "ui-main-button", 1);
+  TForm1 window(messages, options());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QAction* action = window.toolAction(13);
+  auto* button = qobject_cast<QToolButton*>(window.findChild<QToolBar*>()->widgetForAction(action));
+  ASSERT_NE(button, nullptr);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+  ASSERT_TRUE(accessible && accessible->actionInterface());
+  EXPECT_EQ(accessible->text(QAccessible::Name), "Настройка соединения");
+  const std::vector<std::pair<const char*, std::function<void()>>> routes = {
+      {"mouse", [&] { QTest::mouseClick(button, Qt::LeftButton); }},
+      {"keyboard",
+       [&] {
+         button->setFocus();
+         QTest::keyClick(button, Qt::Key_Space);
+       }},
+      {"accessible press",
+       [&] { accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
+      {"accessible toggle",
+       [&] {
+         accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+       }},
+  };
+  for (const auto& [route, activate] : routes) {
+    SCOPED_TRACE(route);
+    {
+      ModalWatcher ok(pressOk);
+      activate();
+      ASSERT_TRUE(waitFor([&] { return ok.seen == 1 && window.link().Connected == 1; }, 10000));
+    }
+    EXPECT_TRUE(action->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_TRUE(accessible->state().checked);
+    EXPECT_TRUE(window.controller().view().watchdogOn);
+    {
+      ModalWatcher none;
+      activate();
+      ASSERT_TRUE(waitFor([&] { return window.link().Connected == 0; }, 10000));
+      EXPECT_EQ(none.seen, 0);  // disconnecting asks nothing
+    }
+    EXPECT_FALSE(action->isChecked());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(accessible->state().checked);
+    EXPECT_FALSE(window.controller().view().watchdogOn);
+  }
+  EXPECT_TRUE(messages.entries.empty());
 }
 
 TEST_F(MainWindowTest, ProjectSavedAndOpenedAgain) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
 #include "config/can_address.h"
+#include "logic/logic_compiler.h"
 #include "project/import_flow.h"
 #include "ui/config/configuration_editor_window.h"
 #include "ui/config/editor_review.h"
@@ -43,8 +46,8 @@ struct MainWindowState {
   Catalogue catalogue{kData / "zelvo_devs.xml", messages};
 
   ConfigurationOwner owner() { return {model.get(), &projectInfo, logicTable.get(), &listing}; }
-  ImportOutcome import(const EditorReview& review) {
-    return importConfigurationOutcome(owner(), catalogue, kSubstation, messages, review);
+  ImportOutcome import(const EditorReview& review, const fs::path& file = kSubstation) {
+    return importConfigurationOutcome(owner(), catalogue, file, messages, review);
   }
   const BlockRecord* block(const std::string& name) const {
     for (const BlockRecord& b : model->blocks)
@@ -382,6 +385,37 @@ TEST(EditorWindow, EditingTheCurrentConfigurationOpensOnTheUsedAddresses) {
   EXPECT_TRUE(main.messages.entries.empty());
   EXPECT_EQ(main.model->configurationImage, image);
   EXPECT_FALSE(main.listing.empty());
+}
+
+}  // namespace
+}  // namespace vesk::ui::test
+
+namespace vesk::ui::test {
+namespace {
+
+TEST(EditorWindow, OutputsNumberedAboveTwentyImportAndCompileWithoutAMessage) {
+  const fs::path file =
+      fs::temp_directory_path() / ("vesk-second-group-" + std::to_string(::getpid()) + ".xml");
+  std::ofstream(file, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project>"
+         "<device type=\"18\" name=\"ВОД\" number=\"1\">"
+         "<signal type=\"FOS\" number=\"1\" description=\"Датч. 1\" ID=\"1\"/></device>"
+         "<device type=\"25\" name=\"Выходы\" number=\"1\">"
+         "<signal type=\"OUT_T\" number=\"25\" description=\"Отключение - 1\" ID=\"1\"/>"
+         "<signal type=\"OUT_P\" number=\"23\" description=\"Пуск - 2\" ID=\"2\"/></device>"
+         "<Logic><Range List=\"FOS1\" Number=\"0\"/><Range List=\"OUT_T1, OUT_P2\" Number=\"1\"/>"
+         "<Logicblock ID=\"OUT_T1\" InputList=\"FOS1\" Inversion=\"0\"/>"
+         "<Logicblock ID=\"OUT_P2\" InputList=\"FOS1\" Inversion=\"0\"/></Logic></Project>\n";
+  MainWindowState main;
+  whenEditorShown([](TZUNDAImt&) {}, true);
+  EXPECT_EQ(main.import(editorWindowReview(nullptr, main.messages), file), ImportOutcome::Adopted);
+  fs::remove(file);
+  for (const auto& m : main.messages.entries) ADD_FAILURE() << m.text;
+  std::vector<std::string> relays;
+  for (const std::string& line : main.listing)
+    if (line.starts_with("SAV R")) relays.push_back(line.substr(0, line.find(',')));
+  EXPECT_EQ(relays, (std::vector<std::string>{"SAV RP2", "SAV RT4"}));
+  EXPECT_GT(main.model->logicLength, static_cast<std::uint32_t>(kEmptyLogicImageLength));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFont>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +22,8 @@
 #include <QTreeView>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "device/clock_record.h"
@@ -425,6 +428,58 @@ TEST(DeviceView, NothingIsReadWithoutAConnection) {
   model->offlineMode = false;
   view.selectNode(1);
   EXPECT_EQ(view.parameters().rows[5].valueText, "Ошибка при доступе к данным");
+  EXPECT_TRUE(messages.entries.empty());
+}
+
+TEST(DeviceView, TheExpandArrowOpensANodeAndChangesNothingElse) {
+  RecordingMessages messages;
+  Catalogue catalogue(kData / kCatalogueFileName, messages);
+  auto model = std::make_unique<DeviceModel>();
+  auto port = makeSerialPort();
+  TSprintM link(*port);
+  ASSERT_FALSE(exampleProject().empty());
+  ASSERT_TRUE(openProject(*model, catalogue, exampleProject(), messages));
+  ui::DeviceView view(*model, link, catalogue, messages);
+  view.resize(793, 500);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto* tree = view.findChild<QTreeView*>("TreeView1");
+  QAbstractItemModel* nodes = tree->model();
+  const QModelIndex group = nodes->index(0, 0);
+  const QModelIndex unit = nodes->index(0, 0, group);
+  QModelIndex block;  // the first closed node with children
+  for (int r = 1; r < nodes->rowCount(group) && !block.isValid(); ++r)
+    if (nodes->rowCount(nodes->index(r, 0, group)) > 0) block = nodes->index(r, 0, group);
+  ASSERT_TRUE(block.isValid());
+  ASSERT_FALSE(tree->isExpanded(block));
+
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(unit).center());
+  const int chosen = view.selectedNode();
+  ASSERT_GE(chosen, 0);
+  const auto rows = [&view] {
+    std::vector<std::string> texts;
+    for (std::size_t r = 0; r < view.parameters().count; ++r)
+      texts.push_back(view.parameters().rows[r].name + "=" + view.parameters().rows[r].valueText);
+    return texts;
+  };
+  const std::vector<std::string> shown = rows();
+  ASSERT_FALSE(shown.empty());
+
+  for (const bool expanded : {true, false}) {
+    SCOPED_TRACE(expanded ? "expand" : "collapse");
+    const QRect item = tree->visualRect(block);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      QPoint(item.left() - tree->indentation() / 2, item.center().y()));
+    EXPECT_EQ(tree->isExpanded(block), expanded);
+    EXPECT_EQ(view.selectedNode(), chosen);
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(tree->currentIndex(), unit);
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes(), QModelIndexList{unit});
+  }
+  // The node itself is still chosen by a click on it.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(block).center());
+  EXPECT_NE(view.selectedNode(), chosen);
+  EXPECT_NE(rows(), shown);
   EXPECT_TRUE(messages.entries.empty());
 }
 
