@@ -26,13 +26,15 @@ fi
 
 pugixml=$("$root/scripts/debian-source.sh" pugixml "$build/deps" | tail -1)
 
+# -O2 as the Linux build: GCC 12 at -O3 warns falsely (-Wrestrict) inside
+# std::string.
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DVESK_BUILD_GUI=OFF -DVESK_BUILD_CLI_WITHOUT_QT=ON \
   -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=OFF \
   -DVESK_PUGIXML_SOURCE_DIR="$pugixml" \

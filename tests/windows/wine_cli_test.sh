@@ -41,7 +41,10 @@ VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" "$winout" >"
   { cat "$winbuild.log"; echo "FAIL: scripts/build-windows.sh"; exit 1; }
 printf 'vesk.exe built in %.1f s\n' "$(seconds_since "$t")"
 exe="$winout/vesk.exe"
-unzip -l "$winout/vesk-windows.zip" | grep -q 'vesk/zelvo_devs.xml' || fail "the zip lacks zelvo_devs.xml"
+contents=$(unzip -l "$winout/vesk-windows.zip")
+for file in vesk/vesk.exe vesk/zelvo_devs.xml vesk/MBrep.fr3 vesk/README.txt vesk/examples/substation.xml; do
+  grep -q " $file\$" <<<"$contents" || fail "the zip lacks $file"
+done
 # One file: nothing but the system's own libraries may be imported.
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 for dll in $imports; do
@@ -82,16 +85,19 @@ same() {
   fi
   if [ "$(cat "lin.$1.status")" != "$(cat "win.$1.status")" ]; then
     fail "$1: exit status $(cat "win.$1.status") under Wine, $(cat "lin.$1.status") on Linux"
-    cat "win.$1.err"
+    cat "win.$1.err" "lin.$1.err"
   fi
 }
-# both LABEL ARGS...: the same command through both tools.
+# both LABEL ARGS...: the same command through both tools, each given its
+# own name of the simulator's port when one is running (lin_link, link).
+lin_link=()
+link=()
 both() {
   local label=$1
   shift
-  "$vesk" "$@" >"lin.$label.out" 2>"lin.$label.err"
+  "$vesk" "$@" "${lin_link[@]}" >"lin.$label.out" 2>"lin.$label.err"
   echo $? >"lin.$label.status"
-  win "$@" >"win.$label.out" 2>"win.$label.err"
+  win "$@" "${link[@]}" >"win.$label.out" 2>"win.$label.err"
   echo $? >"win.$label.status"
   same "$label"
 }
@@ -138,7 +144,8 @@ win clock --set "2025-03-04 05:06:07" "${link[@]}" >/dev/null 2>win.clockset.err
 "$vesk" clock "${lin_link[@]}" >lin.clock.out 2>lin.clock.err
 win clock "${link[@]}" >win.clock.out 2>win.clock.err
 grep -q '05:06' lin.clock.out || { fail "clock: the time set under Wine did not reach the device"; cat lin.clock.out; }
-[ "$(cut -c1-16 lin.clock.out)" = "$(cut -c1-16 win.clock.out)" ] ||
+minutes() { sed -E 's/([0-9]{2}:[0-9]{2}):[0-9:]+/\1/' "$1"; }
+[ "$(minutes lin.clock.out)" = "$(minutes win.clock.out)" ] ||
   { fail "clock: vesk.exe shows $(cat win.clock.out), vesk $(cat lin.clock.out)"; cat win.clock.err; }
 
 # Read: the same project file, byte for byte.
@@ -158,14 +165,14 @@ ls "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/vesk-configurator/backups/*.kr5
   fail "write: the backup is not in %APPDATA%\\vesk-configurator\\backups"
 "$vesk" diff small.kr5 --device "${lin_link[@]}" >lin.diff.out 2>&1 ||
   { fail "write: the device differs from the project written under Wine"; cat lin.diff.out; }
-both readback read -o readback.kr5 "${link[@]}"
+both readback read -o readback.kr5
 "$vesk" write lin.substation.kr5 --no-backup "${lin_link[@]}" >lin.write.out 2>lin.write.err
 win write lin.substation.kr5 --no-backup "${link[@]}" >win.write2.out 2>win.write2.err
 cmp -s lin.write.err win.write2.err || { fail "write: other messages"; diff lin.write.err win.write2.err; }
 
 # Journals: the rows, the CSV export and the journal files.
-both events events --order asc --header "${link[@]}"
-both faults-csv faults --csv "${link[@]}"
+both events events --order asc --header
+both faults-csv faults --csv
 "$vesk" events -o lin.ke5 "${lin_link[@]}" >/dev/null 2>&1
 win events -o win.ke5 "${link[@]}" >/dev/null 2>&1
 cmp -s lin.ke5 win.ke5 || fail "events -o: other journal file bytes"
@@ -176,6 +183,25 @@ win clock --port COM9 >/dev/null 2>win.absent.err
 status=$?
 [ "$status" != 0 ] || fail "missing port: success reported"
 grep -q "Порт не найден" win.absent.err || { fail "missing port: no notice"; cat win.absent.err; }
+
+# RS-485: the MODBUS envelope, the line settings of the address and speed
+# options, and a device that demands its password.
+stop_sim
+"$sim" --name wine-rs485 --rs485 --address 17 --password 42 --events 8 --faults 3 \
+  >sim485.out 2>sim485.err &
+sim_pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/^PORT //p' sim485.out | head -n 1)
+  [ -n "$port" ] && break
+  sleep 0.05
+done
+[ -n "$port" ] || { cat sim485.err; echo "FAIL: the RS-485 simulator did not start"; exit 1; }
+wine_link_port 12 "$port"
+lin_link=(--port "$port" --rs485 --address 17 --baud 3 --password 42)
+link=(--port COM12 "${lin_link[@]:2}")
+both events485 events --order asc
+[ "$(cat win.events485.status)" = 0 ] || fail "RS-485 events under Wine failed"
 
 stop_sim
 if [ "$failures" -gt 0 ]; then

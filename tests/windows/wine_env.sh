@@ -18,13 +18,15 @@ wine_find() {
 wine_prefix() {
   export WINEPREFIX=$1
   export WINEDEBUG=-all
-  # No Mono or Gecko installer prompts: a console program needs neither.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer prompts (a console program needs neither)
+  # and no menu entries in the home folder.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   export WINEARCH=win64
   mkdir -p "$WINEPREFIX"
-  "$WINESERVER" -p  # persistent: one server for every command of the run
+  # Persistent: one server for every command of the run.
+  "$WINESERVER" -p >/dev/null 2>&1
   "$WINE" wineboot -i >/dev/null 2>&1 || true
-  [ -f "$WINEPREFIX/system.reg" ]
+  [ -d "$WINEPREFIX/drive_c/windows/system32" ]  # the registry reaches the disk later
 }
 
 wine_link_port() {
@@ -32,5 +34,5 @@ wine_link_port() {
 }
 
 wine_stop() {
-  [ -n "${WINEPREFIX:-}" ] && [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k 2>/dev/null || true
+  [ -n "${WINEPREFIX:-}" ] && [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k >/dev/null 2>&1 || true
 }
