@@ -100,9 +100,11 @@ both() {
   win "$@" "${link[@]}" >"win.$label.out" 2>"win.$label.err"
   echo $? >"win.$label.status"
   same "$label"
+  # Two equal failures are no agreement.
+  [ "$(cat "lin.$label.status")" = 0 ] || { fail "$label failed"; cat "lin.$label.err"; }
 }
 
-# Offline: design import, tree, report rows.
+# Offline: design import, tree, logic listing, report rows.
 "$vesk" import "$root/data/examples/substation.xml" -o lin.substation.kr5 >/dev/null 2>&1 ||
   { echo "FAIL: Linux import"; exit 1; }
 "$vesk" import "$root/data/examples/small.xml" -o small.kr5 >/dev/null 2>&1 ||
@@ -201,7 +203,6 @@ wine_link_port 12 "$port"
 lin_link=(--port "$port" --rs485 --address 17 --baud 3 --password 42)
 link=(--port COM12 "${lin_link[@]:2}")
 both events485 events --order asc
-[ "$(cat win.events485.status)" = 0 ] || fail "RS-485 events under Wine failed"
 
 stop_sim
 if [ "$failures" -gt 0 ]; then
