@@ -6,6 +6,10 @@
 #
 #   bench/windows_read.sh [RUNS]     (default 3 runs of each)
 #
+# On a quiet machine: vesk.exe under Wine 1.05 s, vesk 1.01 s (0.96 s of
+# that is line time); the prefix takes 2.8 s to make, vesk.exe 0.05 s to
+# start once the prefix's wineserver runs.
+#
 # Needs build/vesk and build/vesk-sim (./scripts/build.sh), Wine and MinGW
 # (scripts/install-deps.sh); builds vesk.exe into build/windows first.
 set -uo pipefail
