@@ -12,6 +12,7 @@ packages=(
   socat ccache
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   xvfb xauth poppler-utils
+  g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip bc
 )
 
 missing=()

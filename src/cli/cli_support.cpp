@@ -1,9 +1,16 @@
 #include "cli/cli_support.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef VESK_NO_QT
 #include <QCoreApplication>
 #include <QStandardPaths>
-#include <cstdio>
-#include <string>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "catalogue/catalogue.h"
 
@@ -44,6 +51,17 @@ void setProgramPath(const char* argv0) {
 
 std::filesystem::path executableDir() {
   std::error_code error;
+#ifdef _WIN32
+  // argv[0] is whatever the shell typed ("vesk" found on PATH); the module
+  // file name is the program itself.
+  std::wstring module(32768, L'\0');
+  const DWORD length =
+      ::GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+  if (length > 0 && length < module.size()) {
+    module.resize(length);
+    return std::filesystem::path(module).parent_path();
+  }
+#endif
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) return self.parent_path();
   if (!programPath().empty()) return programPath().parent_path();
@@ -59,6 +77,13 @@ std::vector<std::filesystem::path> cataloguePlaces(const std::filesystem::path& 
 }
 
 std::filesystem::path backupFolder() {
+#ifdef VESK_NO_QT
+  // Where the window's QStandardPaths puts its application data on Windows:
+  // %APPDATA%\vesk-configurator.
+  const wchar_t* appData = _wgetenv(L"APPDATA");
+  if (appData == nullptr || *appData == L'\0') return {};
+  return std::filesystem::path(appData) / "vesk-configurator" / "backups";
+#else
   // The window runs under its executable's name, which Qt takes as the
   // application name; the command-line tool borrows it for this lookup.
   const QString own = QCoreApplication::applicationName();
@@ -67,6 +92,7 @@ std::filesystem::path backupFolder() {
   QCoreApplication::setApplicationName(own);
   if (data.isEmpty()) return {};
   return std::filesystem::path(data.toStdString()) / "backups";
+#endif
 }
 
 ScratchEditor::ScratchEditor() {

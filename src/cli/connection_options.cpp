@@ -1,6 +1,5 @@
 #include "cli/connection_options.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -10,8 +9,13 @@
 #include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
-#include "platform/qt_event_pump.h"
 #include "platform/serial_port_factory.h"
+
+#ifndef VESK_NO_QT
+#include <QCoreApplication>
+
+#include "platform/qt_event_pump.h"
+#endif
 
 #ifndef _WIN32
 #include <termios.h>
@@ -53,7 +57,11 @@ class QtDeviceConnection final : public DeviceConnection {
 
  private:
   std::unique_ptr<SerialPort> port_;
+#ifndef VESK_NO_QT
   QtEventPump pump_;
+#else
+  NoEventPump pump_;  // the Win32 port needs no event loop
+#endif
   PlainProgress progress_;
   StderrMessages messages_;
   CancelRequest cancel_;
@@ -62,11 +70,13 @@ class QtDeviceConnection final : public DeviceConnection {
 
 // QSerialPort wants an application object on the main thread.
 void ensureApplication() {
+#ifndef VESK_NO_QT
   if (QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "vesk";
   static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
+#endif
 }
 
 // Asks on the terminal, without echo, as the password prompt would.

@@ -4,7 +4,6 @@
 // with its column captions, tab-separated, a blank line between parts. With
 // --pdf it also writes the printed report, laid out by the template
 // "MBrep.fr3", without needing a display.
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,13 +19,24 @@
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "project/project_file.h"
-#include "render/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/signal_map.h"
 #include "reports/signal_map_report.h"
 
+#ifndef VESK_NO_QT
+#include <QGuiApplication>
+
+#include "render/report_painter.h"
+#endif
+
 namespace vesk::cli {
 namespace {
+
+#ifdef VESK_NO_QT
+constexpr const char* kPdfNeedsQtText =
+    "Отчёт в PDF создаёт версия программы для Linux и окно конфигуратора; "
+    "эта версия выводит только строки отчёта. Файл не создан: ";
+#endif
 
 void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalMapDataSet set) {
   std::fputs("Имя сигнала\tИмя блока\tНомер подкл.\tАдрес регистра\tБит в рег.\n", stdout);
@@ -47,6 +57,12 @@ bool writePdf(const BlockTable& blocks, const ProjectInfo& info, const DataFileL
     return false;
   }
   const LaidOutReport laidOut = layOutSignalMap(report, blocks, info);
+#ifdef VESK_NO_QT
+  // Painting the pages needs Qt, which this build of the tool leaves out.
+  (void)laidOut;
+  messages.error(kPdfNeedsQtText + pdf);
+  return false;
+#else
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!std::getenv("QT_QPA_PLATFORM") && !display) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
@@ -57,6 +73,7 @@ bool writePdf(const BlockTable& blocks, const ProjectInfo& info, const DataFileL
   if (render::writeReportPdf(laidOut, QString::fromStdString(pdf))) return true;
   messages.error("Не удалось записать файл " + pdf);
   return false;
+#endif
 }
 
 int runReport(const std::vector<std::string>& args) {

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/qt_serial_port.h"
+#include "platform/simulator_registry.h"
 
 namespace vesk {
 

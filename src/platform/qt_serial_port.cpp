@@ -23,13 +23,6 @@ int boundedMs(std::uint64_t ms) {
 
 }  // namespace
 
-std::string resolvePortName(const std::string& name) {
-  if (name.empty() || name.front() == '/') return name;
-  for (const SimulatorEntry& sim : listSimulators())
-    if (sim.name == name) return sim.portPath;
-  return name;
-}
-
 QtSerialPort::QtSerialPort() = default;
 
 QtSerialPort::~QtSerialPort() {

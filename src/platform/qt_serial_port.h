@@ -12,6 +12,7 @@
 #include <QSerialPort>
 
 #include "link/serial_port.h"
+#include "platform/simulator_registry.h"  // resolvePortName
 
 namespace vesk {
 
@@ -37,10 +38,6 @@ class QtSerialPort final : public SerialPort {
   PortTimeouts timeouts_;
   PortOpenError openError_ = PortOpenError::None;
 };
-
-// Where a port name leads: a registered simulator's pty for its name, else
-// the name itself (QSerialPort takes both system names and full paths).
-std::string resolvePortName(const std::string& name);
 
 // The kind of a failed open for QSerialPort's error code.
 PortOpenError portOpenErrorFromQt(QSerialPort::SerialPortError error);

@@ -89,4 +89,11 @@ std::vector<SimulatorEntry> listSimulators() {
   return result;
 }
 
+std::string resolvePortName(const std::string& name) {
+  if (name.empty() || name.front() == '/') return name;
+  for (const SimulatorEntry& sim : listSimulators())
+    if (sim.name == name) return sim.portPath;
+  return name;
+}
+
 }  // namespace vesk

@@ -26,6 +26,10 @@ void unregisterSimulator(const std::filesystem::path& entryFile);
 // Live entries, sorted by name.
 std::vector<SimulatorEntry> listSimulators();
 
+// Where a port name leads: a registered simulator's pty for its name, else
+// the name itself (the ports take both system names and full paths).
+std::string resolvePortName(const std::string& name);
+
 // The port-list description of a simulator.
 inline constexpr const char* kSimulatorDescription = "Симулятор ВЕСК";
 

@@ -1,0 +1,28 @@
+// vesk ports: the port list as the connection dialog shows it, one item a
+// line ("(" + port + ")" + description), the item the automatic choice
+// takes marked with "*" after a tab. A script learns from it the name to
+// give --port, and sees which port a command without --port will use.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/command_registry.h"
+#include "link/port_list.h"
+#include "platform/port_list.h"
+
+namespace vesk::cli {
+namespace {
+
+int runPorts(const std::vector<std::string> &args) {
+  if (!args.empty()) throw std::invalid_argument("Неизвестный параметр: " + args.front());
+  const PortList list = listPorts(/*automaticChoice=*/true);
+  for (std::size_t i = 0; i < list.items.size(); ++i)
+    std::printf("%s%s\n", list.items[i].c_str(), static_cast<int>(i) == list.selected ? "\t*" : "");
+  return 0;
+}
+
+const CommandRegistration kPorts("ports", "ports", runPorts);
+
+}  // namespace
+}  // namespace vesk::cli
