@@ -62,9 +62,7 @@ void BM_QSerialPortExchangeUsb(benchmark::State &state) {
 void BM_QSerialPortExchangeRs485(benchmark::State &state) {
   exchange<vesk::QtSerialPort>(state, true);
 }
-void BM_PosixExchangeUsb(benchmark::State &state) {
-  exchange<vesk::PosixSerialPort>(state, false);
-}
+void BM_PosixExchangeUsb(benchmark::State &state) { exchange<vesk::PosixSerialPort>(state, false); }
 void BM_PosixExchangeUsbChecked(benchmark::State &state) {
   exchange<vesk::PosixSerialPort>(state, false, true);
 }
@@ -100,9 +98,7 @@ void inMemoryExchange(benchmark::State &state, vesk::TraceObserver *trace) {
     }
   }
 }
-void BM_InMemoryExchangeTraceOff(benchmark::State &state) {
-  inMemoryExchange(state, nullptr);
-}
+void BM_InMemoryExchangeTraceOff(benchmark::State &state) { inMemoryExchange(state, nullptr); }
 void BM_InMemoryExchangeTraceOn(benchmark::State &state) {
   CountingTrace trace;
   inMemoryExchange(state, &trace);
@@ -123,7 +119,8 @@ void BM_ReplySealCheck(benchmark::State &state) {
 
 // The share of QSerialPort's own open and close (its lock file is written
 // and synced to disk on every open), to tell it apart from the exchange.
-template <typename Port> void openClose(benchmark::State &state) {
+template <typename Port>
+void openClose(benchmark::State &state) {
   vesk::testing::PtyPeer peer;
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
@@ -139,42 +136,27 @@ template <typename Port> void openClose(benchmark::State &state) {
   }
 }
 
-void BM_QSerialPortOpenClose(benchmark::State &state) {
-  openClose<vesk::QtSerialPort>(state);
-}
-void BM_PosixOpenClose(benchmark::State &state) {
-  openClose<vesk::PosixSerialPort>(state);
-}
+void BM_QSerialPortOpenClose(benchmark::State &state) { openClose<vesk::QtSerialPort>(state); }
+void BM_PosixOpenClose(benchmark::State &state) { openClose<vesk::PosixSerialPort>(state); }
 
 BENCHMARK(BM_PosixExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PosixExchangeUsbChecked)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_PosixExchangeUsbChecked)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReplySealCheck);
 BENCHMARK(BM_PosixExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PosixExchangeRs485Traced)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_PosixExchangeRs485Traced)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InMemoryExchangeTraceOff);
 BENCHMARK(BM_InMemoryExchangeTraceOn);
 BENCHMARK(BM_PosixOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_QSerialPortExchangeUsb)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_QSerialPortExchangeRs485)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(BM_QSerialPortOpenClose)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_QSerialPortExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QSerialPortExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_QSerialPortOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

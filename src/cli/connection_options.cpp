@@ -23,8 +23,7 @@ namespace vesk::cli {
 
 namespace {
 
-std::int32_t parseIndex(const std::string &option, const std::string &value,
-                        int low, int high) {
+std::int32_t parseIndex(const std::string &option, const std::string &value, int low, int high) {
   std::size_t used = 0;
   long parsed = 0;
   try {
@@ -33,17 +32,15 @@ std::int32_t parseIndex(const std::string &option, const std::string &value,
     used = 0;
   }
   if (used == 0 || used != value.size() || parsed < low || parsed > high)
-    throw std::invalid_argument("Параметр " + option + " ожидает число от " +
-                                std::to_string(low) + " до " +
-                                std::to_string(high) + ", получено: " + value);
+    throw std::invalid_argument("Параметр " + option + " ожидает число от " + std::to_string(low) +
+                                " до " + std::to_string(high) + ", получено: " + value);
   return static_cast<std::int32_t>(parsed);
 }
 
+
 class QtDeviceConnection final : public DeviceConnection {
-public:
-  QtDeviceConnection()
-      : port_(makeSerialPort()),
-        link_(*port_, steadyMillisecondClock(), pump_) {
+ public:
+  QtDeviceConnection() : port_(makeSerialPort()), link_(*port_, steadyMillisecondClock(), pump_) {
     link_.Progress = &progress_;
     link_.Notices = &messages_;
     link_.Cancel = &cancel_;
@@ -56,7 +53,7 @@ public:
   TSprintM &link() override { return link_; }
   ProgressIndicator &progress() override { return progress_; }
 
-private:
+ private:
   std::unique_ptr<SerialPort> port_;
   QtEventPump pump_;
   PlainProgress progress_;
@@ -67,8 +64,7 @@ private:
 
 // QSerialPort wants an application object on the main thread.
 void ensureApplication() {
-  if (QCoreApplication::instance() != nullptr)
-    return;
+  if (QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "vesk";
   static char *argv[] = {name, nullptr};
@@ -78,8 +74,7 @@ void ensureApplication() {
 // Asks on the terminal, without echo, as the password prompt would.
 std::optional<std::uint32_t> promptPassword() {
 #ifndef _WIN32
-  if (::isatty(STDIN_FILENO) == 0)
-    return std::nullopt;
+  if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
   std::cerr << "Введите пароль: " << std::flush;
   termios saved{};
   const bool haveTerminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -90,34 +85,29 @@ std::optional<std::uint32_t> promptPassword() {
   }
   std::string line;
   const bool got = static_cast<bool>(std::getline(std::cin, line));
-  if (haveTerminal)
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  if (haveTerminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::cerr << std::endl;
-  if (!got)
-    return std::nullopt;
+  if (!got) return std::nullopt;
   return passwordFromText(line);
 #else
   return std::nullopt;
 #endif
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::string>
-parseConnectionOptions(const std::vector<std::string> &args,
-                       ConnectionOptions &options) {
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string> &args,
+                                                ConnectionOptions &options) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::optional<std::string> value;
-    if (const auto eq = option.find('=');
-        option.rfind("--", 0) == 0 && eq != std::string::npos) {
+    if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = option.substr(eq + 1);
       option = option.substr(0, eq);
     }
-    const bool known = option == "--port" || option == "--address" ||
-                       option == "--baud" || option == "--parity" ||
-                       option == "--stop" || option == "--password";
+    const bool known = option == "--port" || option == "--address" || option == "--baud" ||
+                       option == "--parity" || option == "--stop" || option == "--password";
     if (option == "--rs485" && !value) {
       options.rs485 = true;
       continue;
@@ -132,8 +122,7 @@ parseConnectionOptions(const std::vector<std::string> &args,
       value = args[++i];
     }
     if (option == "--port") {
-      if (value->empty())
-        throw std::invalid_argument("Параметр --port требует значения");
+      if (value->empty()) throw std::invalid_argument("Параметр --port требует значения");
       options.port = *value;
     } else if (option == "--address") {
       options.address = parseIndex(option, *value, 1, 247);
@@ -146,15 +135,14 @@ parseConnectionOptions(const std::vector<std::string> &args,
     } else {
       options.password = passwordFromText(*value);
       if (!options.password)
-        throw std::invalid_argument(
-            "Параметр --password ожидает пароль: не более 4 цифр");
+        throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
     }
   }
   return rest;
 }
 
-std::unique_ptr<DeviceConnection>
-connectDevice(const ConnectionOptions &options, std::string &error) {
+std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions &options,
+                                                std::string &error) {
   ensureApplication();
   auto connection = std::make_unique<QtDeviceConnection>();
   TSprintM &link = connection->link();
@@ -163,11 +151,9 @@ connectDevice(const ConnectionOptions &options, std::string &error) {
   if (options.port.empty()) {
     const PortList list = listPorts(/*automaticChoice=*/true);
     choice.listEmpty = list.items.empty();
-    if (list.selected >= 0)
-      choice.selectedText = list.items[static_cast<std::size_t>(list.selected)];
+    if (list.selected >= 0) choice.selectedText = list.items[static_cast<std::size_t>(list.selected)];
   } else {
-    choice.selectedText =
-        options.port.front() == '(' ? options.port : "(" + options.port + ")";
+    choice.selectedText = options.port.front() == '(' ? options.port : "(" + options.port + ")";
   }
   choice.rs485 = options.rs485;
   choice.modbusAddress = options.address;
@@ -175,44 +161,38 @@ connectDevice(const ConnectionOptions &options, std::string &error) {
   choice.parityIndex = options.parity;
   choice.stopBitsIndex = options.stop;
 
-  const PasswordPrompt askPassword =
-      [&options]() -> std::optional<std::uint32_t> {
-    if (options.password)
-      return options.password;
+  const PasswordPrompt askPassword = [&options]() -> std::optional<std::uint32_t> {
+    if (options.password) return options.password;
     return promptPassword();
   };
-  SilentMessages quiet; // the outcome below becomes the one message
+  SilentMessages quiet;  // the outcome below becomes the one message
   switch (RunConnectionStep(link, choice, askPassword, quiet)) {
-  case ConnectionOutcome::Connected:
-    if (!link.repliesVerified())
-      std::fprintf(stderr, "%s\n", kRepliesNotVerifiedText);
-    return connection;
-  case ConnectionOutcome::NoPortChosen:
-    error = "COM порт не найден";
-    return nullptr;
-  case ConnectionOutcome::NoAnswer:
-    error = kNoAnswerText;
-    return nullptr;
-  case ConnectionOutcome::PasswordCancelled:
-    error = "Устройство требует пароль: укажите --password";
-    return nullptr;
+    case ConnectionOutcome::Connected:
+      if (!link.repliesVerified()) std::fprintf(stderr, "%s\n", kRepliesNotVerifiedText);
+      return connection;
+    case ConnectionOutcome::NoPortChosen:
+      error = "COM порт не найден";
+      return nullptr;
+    case ConnectionOutcome::NoAnswer:
+      error = kNoAnswerText;
+      return nullptr;
+    case ConnectionOutcome::PasswordCancelled:
+      error = "Устройство требует пароль: укажите --password";
+      return nullptr;
   }
   return nullptr;
 }
 
-std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options,
-                                           std::string &error) {
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options, std::string &error) {
   ensureApplication();
   auto connection = std::make_unique<QtDeviceConnection>();
   TSprintM &link = connection->link();
   std::string selected;
   if (options.port.empty()) {
     const PortList list = listPorts(/*automaticChoice=*/true);
-    if (list.selected >= 0)
-      selected = list.items[static_cast<std::size_t>(list.selected)];
+    if (list.selected >= 0) selected = list.items[static_cast<std::size_t>(list.selected)];
   } else {
-    selected =
-        options.port.front() == '(' ? options.port : "(" + options.port + ")";
+    selected = options.port.front() == '(' ? options.port : "(" + options.port + ")";
   }
   if (selected.empty() || selected == kChoosePortItem) {
     error = "COM порт не найден";
@@ -227,17 +207,13 @@ std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options,
   return connection;
 }
 
-void DeviceConnection::holdInterruptsForWrite() {
-  cli::holdInterruptsForWrite();
-}
+void DeviceConnection::holdInterruptsForWrite() { cli::holdInterruptsForWrite(); }
 
-std::unique_ptr<DeviceConnection>
-connectDeviceOrReport(const ConnectionOptions &options) {
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions &options) {
   std::string error;
   auto device = connectDevice(options, error);
-  if (!device)
-    std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
+  if (!device) std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
   return device;
 }
 
-} // namespace vesk::cli
+}  // namespace vesk::cli

@@ -24,7 +24,7 @@
 namespace vesk::cli {
 
 struct ConnectionOptions {
-  std::string port; // empty: automatic choice
+  std::string port;  // empty: automatic choice
   bool rs485 = false;
   std::int32_t address = 1;
   std::int32_t baud = 0;
@@ -36,13 +36,12 @@ struct ConnectionOptions {
 // Takes the connection options out of args and returns the other words in
 // their order. Throws std::invalid_argument with a message for a missing or
 // bad value.
-std::vector<std::string>
-parseConnectionOptions(const std::vector<std::string> &args,
-                       ConnectionOptions &options);
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string> &args,
+                                                ConnectionOptions &options);
 
 // Everything a connected link needs, kept alive together.
 class DeviceConnection {
-public:
+ public:
   virtual ~DeviceConnection() = default;
   virtual TSprintM &link() = 0;
   virtual ProgressIndicator &progress() = 0;
@@ -61,20 +60,18 @@ inline constexpr const char *kRepliesNotVerifiedText =
 // then until the connection ends, Ctrl+C cancels its reads. On
 // failure returns null and puts the user's message into error (for example
 // "Нет ответа от устройства").
-std::unique_ptr<DeviceConnection>
-connectDevice(const ConnectionOptions &options, std::string &error);
+std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions &options,
+                                                std::string &error);
 
 // The link on the chosen port (or the automatic choice) with the RS-485
 // line of the options, not connected and without the connection test: for
 // the line scan, which tries every address itself. Null with the user's
 // message in error when no port can be chosen.
-std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options,
-                                           std::string &error);
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options, std::string &error);
 
 // connectDevice for a command: on failure the message goes to standard
 // error as "Ошибка: <text>" and null is returned. The link's progress
 // indicator is already set.
-std::unique_ptr<DeviceConnection>
-connectDeviceOrReport(const ConnectionOptions &options);
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions &options);
 
-} // namespace vesk::cli
+}  // namespace vesk::cli

@@ -16,12 +16,11 @@ void printUsage() {
     std::fprintf(stderr, "  %s\n", info.usage.c_str());
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv) {
   vesk::cli::setProgramPath(argc > 0 ? argv[0] : nullptr);
-  if (argc < 2 || std::string(argv[1]) == "--help" ||
-      std::string(argv[1]) == "-h") {
+  if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     printUsage();
     return argc < 2 ? 2 : 0;
   }

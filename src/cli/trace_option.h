@@ -13,9 +13,9 @@ namespace vesk::cli {
 // Removes "--trace FILE" and "--trace=FILE" from args and opens FILE (made
 // anew); the times in it count from this call. Throws std::invalid_argument
 // with the user's message for a missing name or a file that cannot be made.
-std::vector<std::string> takeTraceOption(const std::vector<std::string> &args);
+std::vector<std::string> takeTraceOption(const std::vector<std::string>& args);
 
 // The trace of this run; null without --trace.
-TraceObserver *activeTrace();
+TraceObserver* activeTrace();
 
-} // namespace vesk::cli
+}  // namespace vesk::cli

@@ -22,32 +22,22 @@ constexpr int kUnboundedMs = 5000;
 
 speed_t speedConstant(std::uint32_t baud) {
   switch (baud) {
-  case 4800:
-    return B4800;
-  case 9600:
-    return B9600;
-  case 19200:
-    return B19200;
-  case 38400:
-    return B38400;
-  case 57600:
-    return B57600;
-  case 115200:
-    return B115200;
-  default:
-    return B0;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B0;
   }
 }
 
-int boundedMs(std::uint64_t ms) {
-  return static_cast<int>(std::min<std::uint64_t>(ms, 60000));
-}
+int boundedMs(std::uint64_t ms) { return static_cast<int>(std::min<std::uint64_t>(ms, 60000)); }
 
 std::uint64_t elapsedMs(std::chrono::steady_clock::time_point since) {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - since)
-          .count());
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - since)
+                                        .count());
 }
 
 // Waits for the descriptor; false on time-out or error.
@@ -55,13 +45,12 @@ bool waitFor(int fd, short events, int ms) {
   pollfd p{fd, events, 0};
   for (;;) {
     const int r = ::poll(&p, 1, ms);
-    if (r < 0 && errno == EINTR)
-      continue;
+    if (r < 0 && errno == EINTR) continue;
     return r > 0 && (p.revents & events) != 0;
   }
 }
 
-} // namespace
+}  // namespace
 
 PosixSerialPort::~PosixSerialPort() { close(); }
 
@@ -69,26 +58,22 @@ bool PosixSerialPort::open(const std::string &name) {
   close();
   openError_ = PortOpenError::Other;
   std::string path = resolvePortName(name);
-  if (path.empty())
-    return false;
-  if (path.find('/') == std::string::npos)
-    path = "/dev/" + path;
-  const int fd =
-      ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (path.empty()) return false;
+  if (path.find('/') == std::string::npos) path = "/dev/" + path;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     openError_ = portOpenErrorFromErrno(errno);
     return false;
   }
   termios probe{};
-  if (::tcgetattr(fd, &probe) != 0) { // not a terminal: not ours to use
+  if (::tcgetattr(fd, &probe) != 0) {  // not a terminal: not ours to use
     ::close(fd);
     return false;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) { // held by another program
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {  // held by another program
     const int error = errno;
     ::close(fd);
-    openError_ = error == EWOULDBLOCK ? PortOpenError::Busy
-                                      : portOpenErrorFromErrno(error);
+    openError_ = error == EWOULDBLOCK ? PortOpenError::Busy : portOpenErrorFromErrno(error);
     return false;
   }
   ::ioctl(fd, TIOCEXCL);
@@ -98,44 +83,35 @@ bool PosixSerialPort::open(const std::string &name) {
 }
 
 bool PosixSerialPort::applySettings(const LineSettings &s) {
-  if (fd_ < 0)
-    return false;
+  if (fd_ < 0) return false;
   const speed_t speed = speedConstant(s.baudRate);
   termios t{};
-  if (speed == B0 || ::tcgetattr(fd_, &t) != 0)
-    return false;
+  if (speed == B0 || ::tcgetattr(fd_, &t) != 0) return false;
   ::cfmakeraw(&t);
   t.c_cflag |= CLOCAL | CREAD;
-  t.c_cflag &=
-      ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   t.c_cflag |= s.dataBits == 7 ? CS7 : CS8;
   // cfmakeraw leaves the parity check as it was; without parity it is off.
   t.c_iflag &= ~static_cast<tcflag_t>(INPCK);
   if (s.parity != Parity::None) {
     t.c_cflag |= PARENB;
-    if (s.parity == Parity::Odd)
-      t.c_cflag |= PARODD;
-    if (s.parityCheck)
-      t.c_iflag |= INPCK;
+    if (s.parity == Parity::Odd) t.c_cflag |= PARODD;
+    if (s.parityCheck) t.c_iflag |= INPCK;
   }
-  if (s.stopBits == StopBits::Two)
-    t.c_cflag |= CSTOPB;
-  if (s.hardwareFlowControl)
-    t.c_cflag |= CRTSCTS;
+  if (s.stopBits == StopBits::Two) t.c_cflag |= CSTOPB;
+  if (s.hardwareFlowControl) t.c_cflag |= CRTSCTS;
   // Binary frames: software flow control would swallow 0x11 and 0x13.
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
-  if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0)
-    return false;
+  if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0) return false;
   if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
     // A pseudo-terminal drops PARENB; when that was the only change asked
     // for, tcsetattr reports that nothing could be done. What the terminal
     // holds then is all it can hold of the request.
     termios held{};
     const tcflag_t parity = PARENB;
-    if (::tcgetattr(fd_, &held) != 0 ||
-        (held.c_cflag | parity) != (t.c_cflag | parity) ||
+    if (::tcgetattr(fd_, &held) != 0 || (held.c_cflag | parity) != (t.c_cflag | parity) ||
         held.c_iflag != t.c_iflag || ::cfgetospeed(&held) != speed)
       return false;
   }
@@ -152,17 +128,12 @@ bool PosixSerialPort::applyTimeouts(const PortTimeouts &timeouts) {
   return true;
 }
 
-bool PosixSerialPort::setQueueSizes(std::size_t, std::size_t) {
-  return fd_ >= 0;
-}
+bool PosixSerialPort::setQueueSizes(std::size_t, std::size_t) { return fd_ >= 0; }
 
-bool PosixSerialPort::purge(bool) {
-  return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0;
-}
+bool PosixSerialPort::purge(bool) { return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0; }
 
 bool PosixSerialPort::clearErrors(PortStatus &status) {
-  if (fd_ < 0)
-    return false;
+  if (fd_ < 0) return false;
   int in = 0, out = 0;
   ::ioctl(fd_, FIONREAD, &in);
   ::ioctl(fd_, TIOCOUTQ, &out);
@@ -172,14 +143,11 @@ bool PosixSerialPort::clearErrors(PortStatus &status) {
 }
 
 IoResult PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
-  if (fd_ < 0)
-    return {IoStatus::Error, 0};
+  if (fd_ < 0) return {IoStatus::Error, 0};
   std::uint64_t limit =
-      static_cast<std::uint64_t>(timeouts_.writeTotalMultiplier) *
-          bytes.size() +
+      static_cast<std::uint64_t>(timeouts_.writeTotalMultiplier) * bytes.size() +
       timeouts_.writeTotalConstant;
-  if (limit == 0)
-    limit = kUnboundedMs;
+  if (limit == 0) limit = kUnboundedMs;
   const auto start = std::chrono::steady_clock::now();
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -188,20 +156,16 @@ IoResult PosixSerialPort::write(std::span<const std::uint8_t> bytes) {
       done += static_cast<std::size_t>(n);
       continue;
     }
-    if (n < 0 && errno != EAGAIN && errno != EINTR)
-      return {IoStatus::Error, done};
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return {IoStatus::Error, done};
     const std::uint64_t spent = elapsedMs(start);
-    if (spent >= limit || !waitFor(fd_, POLLOUT, boundedMs(limit - spent)))
-      break;
+    if (spent >= limit || !waitFor(fd_, POLLOUT, boundedMs(limit - spent))) break;
   }
   return {IoStatus::Ok, done};
 }
 
 IoResult PosixSerialPort::read(std::span<std::uint8_t> into) {
-  if (fd_ < 0)
-    return {IoStatus::Error, 0};
-  if (into.empty())
-    return {IoStatus::Ok, 0};
+  if (fd_ < 0) return {IoStatus::Error, 0};
+  if (into.empty()) return {IoStatus::Ok, 0};
   std::size_t got = 0;
   bool failed = false;
   auto take = [&] {
@@ -211,19 +175,16 @@ IoResult PosixSerialPort::read(std::span<std::uint8_t> into) {
         got += static_cast<std::size_t>(n);
         continue;
       }
-      if (n < 0 && errno != EAGAIN && errno != EINTR)
-        failed = true;
+      if (n < 0 && errno != EAGAIN && errno != EINTR) failed = true;
       return;
     }
   };
 
-  const bool returnAtOnce =
-      timeouts_.readInterval == PortTimeouts::kWaitForever &&
-      timeouts_.readTotalMultiplier == PortTimeouts::kWaitForever;
+  const bool returnAtOnce = timeouts_.readInterval == PortTimeouts::kWaitForever &&
+                            timeouts_.readTotalMultiplier == PortTimeouts::kWaitForever;
   take();
   if (returnAtOnce) {
-    if (got == 0 && !failed &&
-        waitFor(fd_, POLLIN, boundedMs(timeouts_.readTotalConstant)))
+    if (got == 0 && !failed && waitFor(fd_, POLLIN, boundedMs(timeouts_.readTotalConstant)))
       take();
     return {failed && got == 0 ? IoStatus::Error : IoStatus::Ok, got};
   }
@@ -234,21 +195,18 @@ IoResult PosixSerialPort::read(std::span<std::uint8_t> into) {
       timeouts_.readTotalConstant;
   while (got < into.size() && !failed) {
     const std::uint64_t spent = elapsedMs(start);
-    if (total != 0 && spent >= total)
-      break;
+    if (total != 0 && spent >= total) break;
     std::uint64_t wait = total != 0 ? total - spent : kUnboundedMs;
     if (got > 0 && timeouts_.readInterval != 0)
       wait = std::min<std::uint64_t>(wait, timeouts_.readInterval);
-    if (!waitFor(fd_, POLLIN, boundedMs(wait)))
-      break;
+    if (!waitFor(fd_, POLLIN, boundedMs(wait))) break;
     take();
   }
   return {failed && got == 0 ? IoStatus::Error : IoStatus::Ok, got};
 }
 
 void PosixSerialPort::close() {
-  if (fd_ < 0)
-    return;
+  if (fd_ < 0) return;
   // The exclusive flag belongs to the terminal, not to this descriptor: it
   // outlives the close while another program (a simulator holding its pty)
   // keeps the terminal open, and would refuse the next per-frame open.
@@ -257,5 +215,5 @@ void PosixSerialPort::close() {
   fd_ = -1;
 }
 
-} // namespace vesk
+}  // namespace vesk
 #endif

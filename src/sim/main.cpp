@@ -8,18 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "platform/simulator_registry.h"
 #include "sim/catalogue_fault_codes.h"
-#include "sim/project_images.h"
 #include "sim/pty_server.h"
+#include "sim/project_images.h"
 #include "sim/sim_options.h"
 
 namespace {
@@ -32,7 +32,7 @@ void installSignals() {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0; // no SA_RESTART: a pending wait returns at once
+  action.sa_flags = 0;  // no SA_RESTART: a pending wait returns at once
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
@@ -45,43 +45,38 @@ std::filesystem::path executableFolder() {
   return ec ? std::filesystem::path{} : self.parent_path();
 }
 
-std::vector<std::uint16_t> faultCodes(const std::string &explicitCatalogue) {
+std::vector<std::uint16_t> faultCodes(const std::string& explicitCatalogue) {
   std::vector<std::filesystem::path> candidates;
   if (!explicitCatalogue.empty()) {
     candidates.push_back(explicitCatalogue);
   } else {
     candidates.push_back(executableFolder() / "zelvo_devs.xml");
     candidates.push_back(executableFolder().parent_path() / "zelvo_devs.xml");
-    candidates.push_back(std::filesystem::path(VESK_SOURCE_DATA_DIR) /
-                         "zelvo_devs.xml");
+    candidates.push_back(std::filesystem::path(VESK_SOURCE_DATA_DIR) / "zelvo_devs.xml");
   }
-  for (const auto &file : candidates) {
+  for (const auto& file : candidates) {
     auto codes = vesk::sim::readCatalogueFaultCodes(file);
-    if (!codes.empty())
-      return codes;
+    if (!codes.empty()) return codes;
   }
   return vesk::sim::fallbackFaultCodes();
 }
 
-void makeLink(const std::string &linkPath, const std::string &target) {
+void makeLink(const std::string& linkPath, const std::string& target) {
   std::error_code ec;
   const std::filesystem::path link(linkPath);
-  if (std::filesystem::is_symlink(link, ec))
-    std::filesystem::remove(link, ec);
+  if (std::filesystem::is_symlink(link, ec)) std::filesystem::remove(link, ec);
   std::filesystem::create_symlink(target, link, ec);
-  if (ec)
-    throw std::runtime_error("cannot create link " + linkPath + ": " +
-                             ec.message());
+  if (ec) throw std::runtime_error("cannot create link " + linkPath + ": " + ec.message());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   using namespace vesk::sim;
   SimOptions options;
   try {
     options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "vesk-sim: %s\n%s", e.what(), kSimUsage);
     return 2;
   }
@@ -98,18 +93,15 @@ int main(int argc, char **argv) {
     options.device.knownFaultCodes = faultCodes(options.cataloguePath);
     // Every unit of a shared line is a control unit of its own, all
     // loaded alike.
-    const std::size_t unitCount =
-        options.units.empty() ? 1 : options.units.size();
+    const std::size_t unitCount = options.units.empty() ? 1 : options.units.size();
     std::vector<std::unique_ptr<SimulatedDevice>> devices;
     std::vector<std::unique_ptr<DeviceLine>> lines;
     std::vector<UnitOnLine> units;
     std::optional<ProjectImages> images;
-    if (!options.projectPath.empty())
-      images = readProjectImages(options.projectPath);
+    if (!options.projectPath.empty()) images = readProjectImages(options.projectPath);
     for (std::size_t i = 0; i < unitCount; ++i) {
       devices.push_back(std::make_unique<SimulatedDevice>(options.device));
-      if (images)
-        devices.back()->load(images->configuration, images->logic);
+      if (images) devices.back()->load(images->configuration, images->logic);
       LineSetup setup = options.line;
       UnitListening listening;
       if (!options.units.empty()) {
@@ -124,33 +116,28 @@ int main(int argc, char **argv) {
     portPath = server.slavePath();
     vesk::SimulatorEntry entry;
     entry.portPath = server.slavePath();
-    entry.name =
-        options.name.empty()
-            ? "vesk-sim-" +
-                  std::filesystem::path(server.slavePath()).filename().string()
-            : options.name;
+    entry.name = options.name.empty()
+                     ? "vesk-sim-" + std::filesystem::path(server.slavePath()).filename().string()
+                     : options.name;
     entry.pid = static_cast<long>(::getpid());
     // The port list finds a simulator by its name, so a name stays unique.
-    for (const vesk::SimulatorEntry &other : vesk::listSimulators())
+    for (const vesk::SimulatorEntry& other : vesk::listSimulators())
       if (other.name == entry.name)
-        throw std::runtime_error("a simulator named \"" + entry.name +
-                                 "\" is already running (" + other.portPath +
-                                 ")");
+        throw std::runtime_error("a simulator named \"" + entry.name + "\" is already running (" +
+                                 other.portPath + ")");
     if (!options.linkPath.empty()) {
       makeLink(options.linkPath, server.slavePath());
       linkMade = true;
     }
     registryEntry = vesk::registerSimulator(entry);
     if (registryEntry.empty())
-      std::fprintf(stderr,
-                   "vesk-sim: cannot announce the port in %s; the port list "
-                   "will not show it\n",
+      std::fprintf(stderr, "vesk-sim: cannot announce the port in %s; the port list will not show it\n",
                    vesk::simulatorRegistryFolder().c_str());
     // Announced first, so whoever reads the port line finds it listed too.
     std::printf("PORT %s\n", server.slavePath().c_str());
     std::fflush(stdout);
     server.serve(units, options.wireBaud, gStop);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "vesk-sim: %s\n", e.what());
     status = 1;
   }
@@ -158,8 +145,7 @@ int main(int argc, char **argv) {
   if (linkMade) {
     // Only our own link goes; another simulator may have taken the path over.
     std::error_code ec;
-    if (std::filesystem::read_symlink(options.linkPath, ec) ==
-        std::filesystem::path(portPath))
+    if (std::filesystem::read_symlink(options.linkPath, ec) == std::filesystem::path(portPath))
       std::filesystem::remove(options.linkPath, ec);
   }
   return status;

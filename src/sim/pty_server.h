@@ -44,7 +44,7 @@ struct UnitOnLine {
 };
 
 class PtyServer {
-public:
+ public:
   PtyServer() = default;
   ~PtyServer();
   PtyServer(const PtyServer &) = delete;
@@ -56,8 +56,7 @@ public:
 
   // Serves until `stop` becomes true (checked at least every 100 ms and on
   // every interrupted wait).
-  void serve(DeviceLine &line, unsigned wireBaud,
-             const std::atomic<bool> &stop);
+  void serve(DeviceLine &line, unsigned wireBaud, const std::atomic<bool> &stop);
   // Several units on one line (all with the same frame size): each frame
   // goes to the units listening at the host's current line settings, and
   // the first reply goes back (units answer only their own address).
@@ -70,10 +69,10 @@ public:
   // Line time of `bytes` bytes at `baud` bit/s, 10 bits a byte.
   static std::chrono::nanoseconds lineTime(std::size_t bytes, unsigned baud);
 
-private:
+ private:
   int master_ = -1;
   int slave_ = -1;
   std::string slavePath_;
 };
 
-} // namespace vesk::sim
+}  // namespace vesk::sim

@@ -6,64 +6,55 @@
 namespace vesk::sim {
 namespace {
 
-unsigned long parseNumber(const std::string &option, const std::string &text,
-                          unsigned long low, unsigned long high) {
+unsigned long parseNumber(const std::string& option, const std::string& text, unsigned long low,
+                          unsigned long high) {
   unsigned long value = 0;
-  const char *end = text.data() + text.size();
+  const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < low ||
-      value > high)
-    throw std::invalid_argument(
-        option + ": expected a number " + std::to_string(low) + ".." +
-        std::to_string(high) + ", got \"" + text + "\"");
+  if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
+    throw std::invalid_argument(option + ": expected a number " + std::to_string(low) + ".." +
+                                std::to_string(high) + ", got \"" + text + "\"");
   return value;
 }
 
 // "ADDR:VALUE" with both parts numbers.
-std::pair<unsigned long, unsigned long> parsePair(const std::string &option,
-                                                  const std::string &text,
+std::pair<unsigned long, unsigned long> parsePair(const std::string& option, const std::string& text,
                                                   unsigned long highSecond) {
   const auto colon = text.find(':');
   if (colon == std::string::npos)
-    throw std::invalid_argument(option + ": expected ADDR:VALUE, got \"" +
-                                text + "\"");
+    throw std::invalid_argument(option + ": expected ADDR:VALUE, got \"" + text + "\"");
   return {parseNumber(option, text.substr(0, colon), 1, 126),
-          parseNumber(option, text.substr(colon + 1), highSecond == 8 ? 1 : 0,
-                      highSecond)};
+          parseNumber(option, text.substr(colon + 1), highSecond == 8 ? 1 : 0, highSecond)};
 }
 
-} // namespace
+}  // namespace
 
-UnitSpec parseUnitSpec(const std::string &text) {
+UnitSpec parseUnitSpec(const std::string& text) {
   const std::string option = "--unit";
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (;;) {
     const auto colon = text.find(':', start);
-    parts.push_back(text.substr(
-        start, colon == std::string::npos ? std::string::npos : colon - start));
-    if (colon == std::string::npos)
-      break;
+    parts.push_back(
+        text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
     start = colon + 1;
   }
   if (parts.size() > 4)
-    throw std::invalid_argument(
-        option + ": expected ADDRESS[:SPEED[:PARITY[:STOP]]], got \"" + text +
-        "\"");
+    throw std::invalid_argument(option + ": expected ADDRESS[:SPEED[:PARITY[:STOP]]], got \"" +
+                                text + "\"");
   UnitSpec unit;
-  unit.address =
-      static_cast<std::uint8_t>(parseNumber(option, parts[0], 1, 247));
+  unit.address = static_cast<std::uint8_t>(parseNumber(option, parts[0], 1, 247));
   if (parts.size() > 1) {
     const unsigned long speed = parseNumber(option, parts[1], 1, 115200);
-    if (speed != 4800 && speed != 9600 && speed != 19200 && speed != 38400 &&
-        speed != 57600 && speed != 115200)
+    if (speed != 4800 && speed != 9600 && speed != 19200 && speed != 38400 && speed != 57600 &&
+        speed != 115200)
       throw std::invalid_argument(
-          option + ": speed 4800, 9600, 19200, 38400, 57600 or 115200, got \"" +
-          parts[1] + "\"");
+          option + ": speed 4800, 9600, 19200, 38400, 57600 or 115200, got \"" + parts[1] + "\"");
     unit.listening.baud = static_cast<unsigned>(speed);
   }
   if (parts.size() > 2) {
-    const std::string &p = parts[2];
+    const std::string& p = parts[2];
     if (p == "none" || p == "n" || p == "N")
       unit.listening.parity = Parity::None;
     else if (p == "even" || p == "e" || p == "E")
@@ -71,8 +62,7 @@ UnitSpec parseUnitSpec(const std::string &text) {
     else if (p == "odd" || p == "o" || p == "O")
       unit.listening.parity = Parity::Odd;
     else
-      throw std::invalid_argument(
-          option + ": parity none, even or odd, got \"" + p + "\"");
+      throw std::invalid_argument(option + ": parity none, even or odd, got \"" + p + "\"");
   }
   if (parts.size() > 3) {
     if (parts[3] == "1")
@@ -80,140 +70,90 @@ UnitSpec parseUnitSpec(const std::string &text) {
     else if (parts[3] == "2")
       unit.listening.stopBits = StopBits::Two;
     else
-      throw std::invalid_argument(option + ": stop bits 1 or 2, got \"" +
-                                  parts[3] + "\"");
+      throw std::invalid_argument(option + ": stop bits 1 or 2, got \"" + parts[3] + "\"");
   }
   return unit;
 }
 
-const char *const kSimUsage =
+const char* const kSimUsage =
     "usage: vesk-sim [options]\n"
-    "Serves an emulated control unit on a pseudo-terminal; prints PORT <path> "
-    "first.\n"
-    "  --rs485 --address N      MODBUS envelope, answer only slave address N "
-    "(1..247)\n"
+    "Serves an emulated control unit on a pseudo-terminal; prints PORT <path> first.\n"
+    "  --rs485 --address N      MODBUS envelope, answer only slave address N (1..247)\n"
     "  --unit ADDRESS[:SPEED[:PARITY[:STOP]]]\n"
-    "                           (repeatable) one of several units on an RS-485 "
-    "line,\n"
-    "                           answering only its address, and only while the "
-    "host's\n"
-    "                           port is set to the given speed, parity (none, "
-    "even,\n"
+    "                           (repeatable) one of several units on an RS-485 line,\n"
+    "                           answering only its address, and only while the host's\n"
+    "                           port is set to the given speed, parity (none, even,\n"
     "                           odd) and stop bits (1, 2)\n"
     "  --password N             demand the password N (0..9999)\n"
     "  --load PROJECT.kr5       preload configuration and logic memory\n"
-    "  --name NAME              name in the port list (default "
-    "vesk-sim-<pty>)\n"
+    "  --name NAME              name in the port list (default vesk-sim-<pty>)\n"
     "  --link PATH              also make PATH a symbolic link to the pty\n"
     "  --catalogue FILE         hardware description file for fault codes\n"
     "  --extra ADDR:TYPE        a module the configuration lacks\n"
     "  --conflict ADDR:TYPE     a module of another type than configured\n"
     "  --offline ADDR           a configured module that does not answer\n"
-    "  --unhealthy ADDR:INPUT   input INPUT (1-based) of the module at ADDR "
-    "unhealthy\n"
+    "  --unhealthy ADDR:INPUT   input INPUT (1-based) of the module at ADDR unhealthy\n"
     "  --trip --fault --current --excluded   front-panel indicators on\n"
-    "  --events N --faults N --seed S        journal contents (default 64, 16, "
-    "1)\n"
-    "  --drop-every N --corrupt-every N --status1-every N --delay-ms MS "
-    "--silent-after N\n"
-    "  --wire-baud B            replies take the line time of request and "
-    "reply at B bit/s\n"
-    "  --lose-write ADDRESS     acknowledge the configuration piece holding "
-    "byte ADDRESS\n"
+    "  --events N --faults N --seed S        journal contents (default 64, 16, 1)\n"
+    "  --drop-every N --corrupt-every N --status1-every N --delay-ms MS --silent-after N\n"
+    "  --wire-baud B            replies take the line time of request and reply at B bit/s\n"
+    "  --lose-write ADDRESS     acknowledge the configuration piece holding byte ADDRESS\n"
     "                           (0..32767) but keep its old bytes\n";
 
-SimOptions parseSimOptions(const std::vector<std::string> &arguments) {
+SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   SimOptions options;
   options.device.events = 64;
   options.device.faults = 16;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string &option = arguments[i];
-    const auto value = [&]() -> const std::string & {
-      if (i + 1 >= arguments.size())
-        throw std::invalid_argument(option + ": value missing");
+    const std::string& option = arguments[i];
+    const auto value = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size()) throw std::invalid_argument(option + ": value missing");
       return arguments[++i];
     };
-    const auto count = [&]() {
-      return static_cast<unsigned>(
-          parseNumber(option, value(), 0, 1'000'000'000));
-    };
-    if (option == "--help" || option == "-h")
-      options.help = true;
-    else if (option == "--rs485")
-      options.line.rs485 = true;
+    const auto count = [&]() { return static_cast<unsigned>(parseNumber(option, value(), 0, 1'000'000'000)); };
+    if (option == "--help" || option == "-h") options.help = true;
+    else if (option == "--rs485") options.line.rs485 = true;
     else if (option == "--unit") {
       options.units.push_back(parseUnitSpec(value()));
       options.line.rs485 = true;
-    } else if (option == "--address")
-      options.line.slaveAddress =
-          static_cast<std::uint8_t>(parseNumber(option, value(), 1, 247));
+    } else if (option == "--address") options.line.slaveAddress = static_cast<std::uint8_t>(parseNumber(option, value(), 1, 247));
     else if (option == "--password") {
-      options.line.password =
-          static_cast<std::uint32_t>(parseNumber(option, value(), 0, 9999));
+      options.line.password = static_cast<std::uint32_t>(parseNumber(option, value(), 0, 9999));
       options.line.passwordRequired = true;
       options.device.passwordRequired = true;
-    } else if (option == "--load")
-      options.projectPath = value();
-    else if (option == "--name")
-      options.name = value();
-    else if (option == "--link")
-      options.linkPath = value();
-    else if (option == "--catalogue")
-      options.cataloguePath = value();
+    } else if (option == "--load") options.projectPath = value();
+    else if (option == "--name") options.name = value();
+    else if (option == "--link") options.linkPath = value();
+    else if (option == "--catalogue") options.cataloguePath = value();
     else if (option == "--extra" || option == "--conflict") {
       const auto [address, type] = parsePair(option, value(), 255);
-      auto &list = option == "--extra" ? options.device.bus.extra
-                                       : options.device.bus.conflict;
-      list.push_back({static_cast<std::uint8_t>(address),
-                      static_cast<std::uint8_t>(type)});
+      auto& list = option == "--extra" ? options.device.bus.extra : options.device.bus.conflict;
+      list.push_back({static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(type)});
     } else if (option == "--offline") {
-      options.device.bus.offline.push_back(
-          static_cast<std::uint8_t>(parseNumber(option, value(), 1, 126)));
+      options.device.bus.offline.push_back(static_cast<std::uint8_t>(parseNumber(option, value(), 1, 126)));
     } else if (option == "--unhealthy") {
       const auto [address, input] = parsePair(option, value(), 8);
-      options.device.bus.unhealthy.push_back(
-          {static_cast<std::uint8_t>(address),
-           static_cast<std::uint8_t>(input)});
-    } else if (option == "--trip")
-      options.device.panel.trip = true;
-    else if (option == "--fault")
-      options.device.panel.fault = true;
-    else if (option == "--current")
-      options.device.panel.current = true;
-    else if (option == "--excluded")
-      options.device.panel.excluded = true;
-    else if (option == "--events")
-      options.device.events =
-          static_cast<unsigned>(parseNumber(option, value(), 0, 65535));
-    else if (option == "--faults")
-      options.device.faults =
-          static_cast<unsigned>(parseNumber(option, value(), 0, 65535));
+      options.device.bus.unhealthy.push_back({static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(input)});
+    } else if (option == "--trip") options.device.panel.trip = true;
+    else if (option == "--fault") options.device.panel.fault = true;
+    else if (option == "--current") options.device.panel.current = true;
+    else if (option == "--excluded") options.device.panel.excluded = true;
+    else if (option == "--events") options.device.events = static_cast<unsigned>(parseNumber(option, value(), 0, 65535));
+    else if (option == "--faults") options.device.faults = static_cast<unsigned>(parseNumber(option, value(), 0, 65535));
     else if (option == "--seed") {
-      const auto seed = static_cast<std::uint32_t>(
-          parseNumber(option, value(), 0, 0xFFFFFFFFul));
+      const auto seed = static_cast<std::uint32_t>(parseNumber(option, value(), 0, 0xFFFFFFFFul));
       options.device.seed = seed;
       options.line.faults.seed = seed;
-    } else if (option == "--drop-every")
-      options.line.faults.dropEvery = count();
-    else if (option == "--corrupt-every")
-      options.line.faults.corruptEvery = count();
-    else if (option == "--status1-every")
-      options.line.faults.status1Every = count();
-    else if (option == "--delay-ms")
-      options.line.faults.delayMs =
-          static_cast<unsigned>(parseNumber(option, value(), 0, 600'000));
-    else if (option == "--silent-after")
-      options.line.faults.silentAfter = count();
-    else if (option == "--wire-baud")
-      options.wireBaud =
-          static_cast<unsigned>(parseNumber(option, value(), 1, 10'000'000));
-    else if (option == "--lose-write")
-      options.device.loseWriteAt =
-          static_cast<std::uint16_t>(parseNumber(option, value(), 0, 32767));
-    else
-      throw std::invalid_argument("unknown option " + option);
+    } else if (option == "--drop-every") options.line.faults.dropEvery = count();
+    else if (option == "--corrupt-every") options.line.faults.corruptEvery = count();
+    else if (option == "--status1-every") options.line.faults.status1Every = count();
+    else if (option == "--delay-ms") options.line.faults.delayMs = static_cast<unsigned>(parseNumber(option, value(), 0, 600'000));
+    else if (option == "--silent-after") options.line.faults.silentAfter = count();
+    else if (option == "--wire-baud") options.wireBaud = static_cast<unsigned>(parseNumber(option, value(), 1, 10'000'000));
+    else if (option == "--lose-write") options.device.loseWriteAt = static_cast<std::uint16_t>(parseNumber(option, value(), 0, 32767));
+    else throw std::invalid_argument("unknown option " + option);
   }
   return options;
 }
 
-} // namespace vesk::sim
+}  // namespace vesk::sim

@@ -24,10 +24,10 @@ UnitSpec parseUnitSpec(const std::string &text);
 struct SimOptions {
   DeviceSetup device;
   LineSetup line;
-  std::string projectPath;   // --load
-  std::string name;          // --name; empty = derived from the pty
-  std::string linkPath;      // --link
-  std::string cataloguePath; // --catalogue; empty = the default search
+  std::string projectPath;    // --load
+  std::string name;           // --name; empty = derived from the pty
+  std::string linkPath;       // --link
+  std::string cataloguePath;  // --catalogue; empty = the default search
   unsigned wireBaud = 0;
   // Units sharing one RS-485 line; empty: the one unit of --address.
   std::vector<UnitSpec> units;
@@ -38,4 +38,4 @@ SimOptions parseSimOptions(const std::vector<std::string> &arguments);
 
 extern const char *const kSimUsage;
 
-} // namespace vesk::sim
+}  // namespace vesk::sim

@@ -21,17 +21,15 @@ struct LineChoice {
   std::int32_t baudIndex = 0;
   std::int32_t parityIndex = 0;
   std::int32_t stopBitsIndex = 0;
-  bool operator==(const LineChoice &) const = default;
+  bool operator==(const LineChoice&) const = default;
 };
 
 struct ScanPlan {
-  std::vector<LineChoice>
-      settings; // tried in this order, each over all addresses
+  std::vector<LineChoice> settings;  // tried in this order, each over all addresses
   int firstAddress = 1;
   int lastAddress = 247;
   std::size_t steps() const {
-    return settings.size() *
-           static_cast<std::size_t>(lastAddress - firstAddress + 1);
+    return settings.size() * static_cast<std::size_t>(lastAddress - firstAddress + 1);
   }
 };
 
@@ -39,24 +37,24 @@ struct FoundUnit {
   int address = 0;
   LineChoice line;
   bool passwordRequired = false;
-  bool operator==(const FoundUnit &) const = default;
+  bool operator==(const FoundUnit&) const = default;
 };
 
 inline constexpr int kLowestModbusAddress = 1;
 inline constexpr int kHighestModbusAddress = 247;
 
 // The speeds the connection dialog offers, in bit/s, and their indices.
-const std::vector<std::uint32_t> &scanSpeeds();
+const std::vector<std::uint32_t>& scanSpeeds();
 std::uint32_t speedOfIndex(std::int32_t baudIndex);
 // The dialog's names of the parities: "Нет", "Чет", "Нечет".
-const char *parityName(std::int32_t parityIndex);
+const char* parityName(std::int32_t parityIndex);
 
 // The plan of every combination of the given indices (speed outermost),
 // over addresses first..last.
-ScanPlan makeScanPlan(const std::vector<std::int32_t> &baudIndices,
-                      const std::vector<std::int32_t> &parityIndices,
-                      const std::vector<std::int32_t> &stopBitsIndices,
-                      int firstAddress, int lastAddress);
+ScanPlan makeScanPlan(const std::vector<std::int32_t>& baudIndices,
+                      const std::vector<std::int32_t>& parityIndices,
+                      const std::vector<std::int32_t>& stopBitsIndices, int firstAddress,
+                      int lastAddress);
 
 // The plan of the given lists: every speed × parity × stop bits, in that
 // nesting. Empty lists take the defaults (the dialog's four speeds, no
@@ -66,22 +64,20 @@ ScanPlan makeScanPlan(const std::vector<std::int32_t> &baudIndices,
 //   parities   "none,even,odd"
 //   stopBits   "1,2"
 //   addresses  "A-B" or "A", 1..247, A <= B
-ScanPlan parseScanPlan(const std::string &speeds, const std::string &parities,
-                       const std::string &stopBits,
-                       const std::string &addresses);
+ScanPlan parseScanPlan(const std::string& speeds, const std::string& parities,
+                       const std::string& stopBits, const std::string& addresses);
 
 // One found unit as the scan prints it, tab-separated: address, speed in
 // bit/s, parity name, stop bits (1 or 2), "пароль" or "без пароля".
-std::string foundUnitLine(const FoundUnit &unit);
+std::string foundUnitLine(const FoundUnit& unit);
 // "Найдено устройств: N".
 std::string foundCountLine(std::size_t count);
 
 // What the scan tells its caller as it goes.
 struct ScanListener {
   // Before each probe: step 0..steps()-1, the setting and the address.
-  std::function<void(std::size_t step, const LineChoice &line, int address)>
-      probing;
-  std::function<void(const FoundUnit &unit)> found;
+  std::function<void(std::size_t step, const LineChoice& line, int address)> probing;
+  std::function<void(const FoundUnit& unit)> found;
 };
 
 enum class ScanEnd { Finished, Cancelled, Busy, PortFailed };
@@ -91,8 +87,7 @@ enum class ScanEnd { Finished, Cancelled, Busy, PortFailed };
 // before every probe. The link's settings, Connected and password state are
 // as before when it returns. A port that will not open ends the scan as
 // PortFailed (the first probe tells: it is the same port throughout).
-ScanEnd runLineScan(TSprintM &link, const ScanPlan &plan,
-                    const ScanListener &listener, const CancelRequest *cancel,
-                    std::vector<FoundUnit> &found);
+ScanEnd runLineScan(TSprintM& link, const ScanPlan& plan, const ScanListener& listener,
+                    const CancelRequest* cancel, std::vector<FoundUnit>& found);
 
-} // namespace vesk
+}  // namespace vesk

@@ -47,36 +47,32 @@ inline constexpr std::int32_t kLinkRs485 = 1;
 // The port name inside a connection string: the text from the second
 // character up to the first ")". "(COM3)Silicon Labs ..." gives "COM3";
 // a string without ")" gives an empty name, which no port opens under.
-std::string portNameFromConnectionString(const std::string &connectionString);
+std::string portNameFromConnectionString(const std::string& connectionString);
 
 // Line settings and time-outs for a link mode and the RS-485 indices; empty
 // when the mode is neither USB nor RS-485 or an index is outside its table.
-std::optional<LineSettings> lineSettingsFor(std::int32_t linkMode,
-                                            std::int32_t baudIndex,
-                                            std::int32_t parityIndex,
-                                            std::int32_t stopBitsIndex);
-std::optional<PortTimeouts> timeoutsFor(std::int32_t linkMode,
-                                        std::int32_t baudIndex);
+std::optional<LineSettings> lineSettingsFor(std::int32_t linkMode, std::int32_t baudIndex,
+                                            std::int32_t parityIndex, std::int32_t stopBitsIndex);
+std::optional<PortTimeouts> timeoutsFor(std::int32_t linkMode, std::int32_t baudIndex);
 
 class TSprintM {
-public:
+ public:
   // The port, clock and event pump must outlive the link.
-  explicit TSprintM(SerialPort &port,
-                    MillisecondClock &clock = steadyMillisecondClock(),
-                    EventPump &events = noEventPump());
+  explicit TSprintM(SerialPort& port, MillisecondClock& clock = steadyMillisecondClock(),
+                    EventPump& events = noEventPump());
   ~TSprintM();
-  TSprintM(const TSprintM &) = delete;
-  TSprintM &operator=(const TSprintM &) = delete;
+  TSprintM(const TSprintM&) = delete;
+  TSprintM& operator=(const TSprintM&) = delete;
 
   // --- fields -------------------------------------------------------------
   // Caller's memory image for the image commands; set before such a command.
   // A command whose frames would reach past its end refuses with 2.
   std::span<std::uint8_t> Image;
-  ProgressIndicator *Progress = nullptr; // may be null: no bar
-  SerialPort *PortHandle = nullptr;      // the port while open, else null
-  LineSettings Line;                     // filled by OpenPort
-  PortStatus Status;                     // filled by OpenPort
-  PortTimeouts Timeouts;                 // filled by OpenPort
+  ProgressIndicator* Progress = nullptr;  // may be null: no bar
+  SerialPort* PortHandle = nullptr;       // the port while open, else null
+  LineSettings Line;                      // filled by OpenPort
+  PortStatus Status;                      // filled by OpenPort
+  PortTimeouts Timeouts;                  // filled by OpenPort
   // "(" + port name + ")" + description, as the port list shows it. The
   // port gets the text inside the parentheses: a system port name (COM3,
   // ttyUSB0), a device path (/dev/pts/5), or the registered name of a
@@ -85,21 +81,20 @@ public:
   std::string PortName;
   std::uint8_t Connected = 0;
   std::uint8_t Busy = 0;
-  std::int32_t LinkMode = kLinkUsb; // 0 USB, 1 RS-485, anything else fails
-  std::int32_t ModbusAddress = 1;   // 1..247, its low byte is sent
-  std::int32_t ParityIndex = 0;     // 0 none, 1 even, 2 odd
-  std::int32_t StopBitsIndex = 0;   // 0 one, 1 two
-  std::int32_t BaudIndex = 0;       // 0 4800 .. 5 115200
+  std::int32_t LinkMode = kLinkUsb;  // 0 USB, 1 RS-485, anything else fails
+  std::int32_t ModbusAddress = 1;    // 1..247, its low byte is sent
+  std::int32_t ParityIndex = 0;      // 0 none, 1 even, 2 odd
+  std::int32_t StopBitsIndex = 0;    // 0 one, 1 two
+  std::int32_t BaudIndex = 0;        // 0 4800 .. 5 115200
   std::uint32_t Password = 0;
   std::uint8_t PasswordRequired = 0;
-  vesk::FrameArea
-      FrameArea{}; // 0..3 password prefix, 4..40 frame, 41..42 checksum
+  vesk::FrameArea FrameArea{};  // 0..3 password prefix, 4..40 frame, 41..42 checksum
   // Where the "cannot open" notice goes; null keeps it silent.
-  Messages *Notices = nullptr;
+  Messages* Notices = nullptr;
   // The caller's cancel request; null: nothing can be cancelled. Looked at
   // before every frame of ReadConfigImage, ReadLogicImage, ReadNodeTable,
   // ReadEventRecords and ReadFaultRecords; writes ignore it.
-  CancelRequest *Cancel = nullptr;
+  CancelRequest* Cancel = nullptr;
   // Set when the last command stopped at the cancel request (it then
   // returned 2 and copied no more frames); cleared when a command starts.
   bool Cancelled = false;
@@ -110,7 +105,7 @@ public:
   PortOpenError LastPortOpenError = PortOpenError::None;
   // Told of every frame sent and received and of every failure; null: no
   // trace, and nothing is built for one.
-  TraceObserver *Trace = nullptr;
+  TraceObserver* Trace = nullptr;
   // The slowest replies of this connection, which bound the wait for
   // repeatable requests; the connection test starts it afresh.
   ReplyWaitLearner ReplyWaits;
@@ -119,21 +114,17 @@ public:
   // requests, and one that answers another request (a late answer to an
   // earlier try) is discarded while the wait goes on.
   bool RepliesEchoHeader = false;
-  SerialPort &Port;
-  MillisecondClock &Clock;
-  EventPump &Events;
+  SerialPort& Port;
+  MillisecondClock& Clock;
+  EventPump& Events;
 
   // --- the port and the exchanges -----------------------------------------
   // The cause and remedy of the last failed open, for the connection dialog
   // (empty when the port opened).
-  std::string lastPortOpenErrorText() const {
-    return portOpenErrorText(LastPortOpenError);
-  }
+  std::string lastPortOpenErrorText() const { return portOpenErrorText(LastPortOpenError); }
   // Whether the replies of this connection are checked: always over RS-485,
   // over USB when the connection test found the unit sealing its replies.
-  bool repliesVerified() const {
-    return LinkMode == kLinkRs485 || UsbReplySeal.sealed();
-  }
+  bool repliesVerified() const { return LinkMode == kLinkRs485 || UsbReplySeal.sealed(); }
   ResultCode OpenPort();
   ResultCode ExchangeUsb();
   ResultCode ExchangeRs485();
@@ -146,40 +137,37 @@ public:
   // ModbusAddress counts. Needs neither Connected nor Busy (the scan holds
   // Busy around all its probes). On success passwordRequired is the reply's
   // first data byte.
-  ResultCode ProbeUnit(std::uint8_t &passwordRequired);
+  ResultCode ProbeUnit(std::uint8_t& passwordRequired);
 
   // --- the device command set ---------------------------------------------
-  ResultCode ReadConfigImage();                      // Image: 32768 bytes
-  ResultCode WriteConfigImage(std::uint16_t length); // from Image
-  ResultCode ReadLogicImage();                       // Image: 131072 bytes
-  ResultCode WriteLogicImage(std::uint32_t length);  // from Image
+  ResultCode ReadConfigImage();                       // Image: 32768 bytes
+  ResultCode WriteConfigImage(std::uint16_t length);  // from Image
+  ResultCode ReadLogicImage();                        // Image: 131072 bytes
+  ResultCode WriteLogicImage(std::uint32_t length);   // from Image
   // count bytes of node table 0..3 into destination (at least count bytes).
-  ResultCode ReadNodeTable(std::uint8_t table,
-                           std::span<std::uint8_t> destination,
+  ResultCode ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> destination,
                            std::uint8_t count);
-  ResultCode ReadUnitSetting(std::uint8_t number, FrameData &destination);
-  ResultCode WriteUnitSetting(std::uint8_t number, const FrameData &source);
-  ResultCode ReadNodeObject(std::uint8_t address, std::uint16_t index,
-                            std::uint8_t subindex, std::uint8_t count,
-                            FrameData &destination);
-  ResultCode WriteNodeObject(std::uint8_t address, std::uint16_t index,
-                             std::uint8_t subindex, std::uint8_t count,
-                             const FrameData &source);
-  ResultCode ReadClock(FrameData &destination);
-  ResultCode WriteClock(const FrameData &source);
-  ResultCode ReadEventJournalDates(FrameData &destination);
-  ResultCode ReadEventJournalCounts(FrameData &destination);
+  ResultCode ReadUnitSetting(std::uint8_t number, FrameData& destination);
+  ResultCode WriteUnitSetting(std::uint8_t number, const FrameData& source);
+  ResultCode ReadNodeObject(std::uint8_t address, std::uint16_t index, std::uint8_t subindex,
+                            std::uint8_t count, FrameData& destination);
+  ResultCode WriteNodeObject(std::uint8_t address, std::uint16_t index, std::uint8_t subindex,
+                             std::uint8_t count, const FrameData& source);
+  ResultCode ReadClock(FrameData& destination);
+  ResultCode WriteClock(const FrameData& source);
+  ResultCode ReadEventJournalDates(FrameData& destination);
+  ResultCode ReadEventJournalCounts(FrameData& destination);
   // 1850 records of 13 bytes (at least 24050 bytes).
   ResultCode ReadEventRecords(std::span<std::uint8_t> destination);
-  ResultCode ReadFaultJournalDates(FrameData &destination);
-  ResultCode ReadFaultJournalCounts(FrameData &destination);
+  ResultCode ReadFaultJournalDates(FrameData& destination);
+  ResultCode ReadFaultJournalCounts(FrameData& destination);
   // 500 records of 19 bytes (at least 9500 bytes).
   ResultCode ReadFaultRecords(std::span<std::uint8_t> destination);
-  ResultCode ReadPanelState(FrameData &destination);
+  ResultCode ReadPanelState(FrameData& destination);
   // The connection test: its checksum never covers the password.
-  ResultCode ReadPasswordRequired(std::uint8_t &destination);
+  ResultCode ReadPasswordRequired(std::uint8_t& destination);
   ResultCode ResetIndication();
-  ResultCode WriteDesignFileSize(std::uint32_t value); // low 24 bits
+  ResultCode WriteDesignFileSize(std::uint32_t value);  // low 24 bits
   // The stored 24-bit value, 0 on any failure.
   std::uint32_t ReadDesignFileSize();
 
@@ -190,33 +178,29 @@ public:
   // The same for the logic memory (Image: 131072 bytes).
   ResultCode ReadLogicImagePieces(std::uint32_t first, std::uint32_t count);
 
-private:
+ private:
   void closePort();
-  void setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2,
-                std::uint8_t param3, std::uint8_t code);
-  void setFrameHeader(std::uint8_t node, std::uint8_t param1,
-                      std::uint8_t code);
+  void setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2, std::uint8_t param3,
+                std::uint8_t code);
+  void setFrameHeader(std::uint8_t node, std::uint8_t param1, std::uint8_t code);
   void setData(std::span<const std::uint8_t> bytes);
   void zeroData();
-  std::uint8_t *frameBytes() { return FrameArea.data() + kFrameAreaFrame; }
+  std::uint8_t* frameBytes() { return FrameArea.data() + kFrameAreaFrame; }
   std::span<const std::uint8_t> replyData() const;
   bool replyRefused() const;
   // Seals the request, lets events run, exchanges with retry, lets events run.
   ResultCode sendFrame(RequestKind kind, bool connectionTest = false);
   // sendFrame plus the status check.
   ResultCode sendChecked(RequestKind kind = RequestKind::Command);
-  ResultCode readSingle(const char *command, RequestKind kind,
-                        std::uint8_t param3, FrameData &destination);
+  ResultCode readSingle(const char* command, RequestKind kind, std::uint8_t param3,
+                        FrameData& destination);
   ResultCode exchangeOnce(bool rs485);
   enum class Verdict { Take, Discard, Checksum, Refused };
-  Verdict
-  judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
+  Verdict judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
   Verdict judgeRs485(std::span<const std::uint8_t, kEnvelopeSize> reply) const;
-  bool
-  headerMatches(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
+  bool headerMatches(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
   void traceEvent(TraceDirection direction, std::span<const std::uint8_t> bytes,
-                  TraceFailure failure = TraceFailure::None,
-                  std::uint64_t waitedMs = 0);
+                  TraceFailure failure = TraceFailure::None, std::uint64_t waitedMs = 0);
   // Journal records: command `command` with the record index, one frame a
   // record, `recordBytes` of each reply kept.
   // Pieces first .. first + count - 1 of one memory into Image at their own
@@ -224,23 +208,21 @@ private:
   enum class Memory { Configuration, Logic };
   ResultCode readPieces(Memory memory, std::uint32_t first, std::uint32_t count,
                         int progressMaximum);
-  ResultCode readRecords(std::uint8_t command, std::size_t recordCount,
-                         std::size_t recordBytes,
+  ResultCode readRecords(std::uint8_t command, std::size_t recordCount, std::size_t recordBytes,
                          std::span<std::uint8_t> destination);
   // True (and Cancelled set) when the caller asked to stop.
   bool cancelRequested();
   // Takes Busy for the named command.
-  bool acquire(const char *command);
+  bool acquire(const char* command);
   void release(bool resetProgress);
   void progressStart(int maximum);
   void progressStep();
 
-  bool connectionTest_ = false; // the exchange in flight is the connection test
-  RequestKind kind_ = RequestKind::Command; // of the request in flight
-  bool retrying_ = false;    // the second try waits the full time
-  const char *command_ = ""; // for the trace
-  bool openNoticeShown_ =
-      false; // one "cannot open" notice per exchange with retry
+  bool connectionTest_ = false;              // the exchange in flight is the connection test
+  RequestKind kind_ = RequestKind::Command;  // of the request in flight
+  bool retrying_ = false;                    // the second try waits the full time
+  const char* command_ = "";                 // for the trace
+  bool openNoticeShown_ = false;             // one "cannot open" notice per exchange with retry
 };
 
-} // namespace vesk
+}  // namespace vesk

@@ -29,17 +29,17 @@ inline constexpr std::uint64_t kProbeMarginMs = 50;
 
 // What the request in flight is, as far as waiting for its reply goes.
 enum class RequestKind : std::uint8_t {
-  Command,        // writes, commands: never shortened
-  ConnectionTest, // full wait, but its reply time is learnt
+  Command,         // writes, commands: never shortened
+  ConnectionTest,  // full wait, but its reply time is learnt
   ConfigPiece,
   LogicPiece,
   NodeTable,
   EventRecord,
   FaultRecord,
-  JournalHeader, // journal dates and counters
+  JournalHeader,  // journal dates and counters
   Setting,
   Clock,
-  Probe, // the line scan: line time plus kProbeMarginMs, no retry
+  Probe,  // the line scan: line time plus kProbeMarginMs, no retry
 };
 inline constexpr std::size_t kRequestKindCount = 11;
 
@@ -48,11 +48,11 @@ bool repeatable(RequestKind kind);
 
 // Milliseconds that `bytes` bytes take on the line (start bit, 8 data bits,
 // parity bit, stop bits), rounded up.
-std::uint64_t lineTimeMs(std::size_t bytes, const LineSettings &line);
+std::uint64_t lineTimeMs(std::size_t bytes, const LineSettings& line);
 
 // The slowest reply of each kind on one connection.
 class ReplyWaitLearner {
-public:
+ public:
   // The wait for the first try of a request of `kind` whose request and
   // reply take lineMs on the line. The retry always waits kFullReplyWaitMs.
   std::uint64_t firstWaitMs(RequestKind kind, std::uint64_t lineMs) const;
@@ -64,9 +64,9 @@ public:
     return slowest_[static_cast<std::size_t>(kind)];
   }
 
-private:
+ private:
   std::array<std::optional<std::uint64_t>, kRequestKindCount> slowest_{};
   std::optional<std::uint64_t> slowestAny_;
 };
 
-} // namespace vesk
+}  // namespace vesk

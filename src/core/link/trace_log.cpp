@@ -4,9 +4,8 @@
 
 namespace vesk {
 
-void TraceLog::onTraceEvent(const TraceEvent &event) {
-  if (paused_)
-    return;
+void TraceLog::onTraceEvent(const TraceEvent& event) {
+  if (paused_) return;
   if (!originSet_) {
     origin_ = event.ms;
     originSet_ = true;
@@ -17,22 +16,20 @@ void TraceLog::onTraceEvent(const TraceEvent &event) {
   row.bytes.assign(event.bytes.begin(), event.bytes.end());
   row.command = event.command;
   const std::string target = requestTarget(event.request);
-  if (!target.empty())
-    row.command += (row.command.empty() ? "" : ": ") + target;
+  if (!target.empty()) row.command += (row.command.empty() ? "" : ": ") + target;
   row.failure = event.failure;
   row.waitedMs = event.waitedMs;
   switch (event.direction) {
-  case TraceDirection::Sent:
-    break;
-  case TraceDirection::Received:
-    row.result = event.bytes.size() == kFrameWithCrcSize ||
-                         event.bytes.size() == kEnvelopeSize
-                     ? "ответ"
-                     : "часть ответа";
-    break;
-  case TraceDirection::Failed:
-    row.result = failureText(event.failure, event.waitedMs);
-    break;
+    case TraceDirection::Sent:
+      break;
+    case TraceDirection::Received:
+      row.result = event.bytes.size() == kFrameWithCrcSize || event.bytes.size() == kEnvelopeSize
+                       ? "ответ"
+                       : "часть ответа";
+      break;
+    case TraceDirection::Failed:
+      row.result = failureText(event.failure, event.waitedMs);
+      break;
   }
   rows_.push_back(std::move(row));
   if (rows_.size() > kMaxRows) {
@@ -55,7 +52,7 @@ std::size_t TraceLog::takeDropped() {
 
 std::string TraceLog::traceText() const {
   std::string text;
-  for (const TraceRow &row : rows_) {
+  for (const TraceRow& row : rows_) {
     TraceEvent event;
     event.direction = row.direction;
     event.bytes = row.bytes;
@@ -67,4 +64,4 @@ std::string TraceLog::traceText() const {
   return text;
 }
 
-} // namespace vesk
+}  // namespace vesk

@@ -14,20 +14,20 @@
 namespace vesk {
 
 struct TraceRow {
-  std::uint64_t ms = 0; // since the log started or was last cleared
+  std::uint64_t ms = 0;  // since the log started or was last cleared
   TraceDirection direction = TraceDirection::Sent;
   std::vector<std::uint8_t> bytes;
-  std::string command; // "ReadConfigImage: блок управления, адрес 0x0040"
-  std::string result; // the failure's reason, "ответ", "часть ответа"
+  std::string command;  // "ReadConfigImage: блок управления, адрес 0x0040"
+  std::string result;   // the failure's reason, "ответ", "часть ответа"
   TraceFailure failure = TraceFailure::None;
   std::uint64_t waitedMs = 0;
 };
 
 class TraceLog final : public TraceObserver {
-public:
+ public:
   static constexpr std::size_t kMaxRows = 100000;
 
-  void onTraceEvent(const TraceEvent &event) override;
+  void onTraceEvent(const TraceEvent& event) override;
 
   // While paused, events are not kept.
   void setPaused(bool paused) { paused_ = paused; }
@@ -36,14 +36,14 @@ public:
   void clear();
 
   std::size_t size() const { return rows_.size(); }
-  const TraceRow &row(std::size_t i) const { return rows_[i]; }
+  const TraceRow& row(std::size_t i) const { return rows_[i]; }
   // Rows dropped from the front since the last call (for a view's model).
   std::size_t takeDropped();
 
   // Every row as a trace file line, with its line end.
   std::string traceText() const;
 
-private:
+ private:
   std::deque<TraceRow> rows_;
   bool paused_ = false;
   bool originSet_ = false;
@@ -51,4 +51,4 @@ private:
   std::size_t dropped_ = 0;
 };
 
-} // namespace vesk
+}  // namespace vesk

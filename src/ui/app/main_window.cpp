@@ -282,8 +282,9 @@ void TForm1::buildActions() {
   item(device, "Установить дату и время", [this] { showDateTime(); });
   item(device, "Настройка модулей", [this] { showModuleSetup(); });
   connectionMenuAction_ = item(device, "Настройка соединения", [this] { connectionButton(); });
-  item(device, "Поиск устройств на линии RS-485…", [this] { showLineScan(); })
-      ->setObjectName(QStringLiteral("LineScanItem"));
+  item(device, "Поиск устройств на линии RS-485…", [this] {
+    showLineScan();
+  })->setObjectName(QStringLiteral("LineScanItem"));
   item(
       device, "Монитор обмена", [this] { showExchangeMonitor(); }, false)
       ->setObjectName(QStringLiteral("ExchangeMonitorItem"));

@@ -27,10 +27,10 @@ QString speedCaption(std::int32_t index) {
 }
 
 // A titled row of check boxes, the first `ticked` of them ticked.
-QGroupBox *checkRow(const QString &title, const QStringList &captions,
-                    QCheckBox **boxes, int ticked, QWidget *parent) {
-  auto *group = new QGroupBox(title, parent);
-  auto *row = new QHBoxLayout(group);
+QGroupBox* checkRow(const QString& title, const QStringList& captions, QCheckBox** boxes,
+                    int ticked, QWidget* parent) {
+  auto* group = new QGroupBox(title, parent);
+  auto* row = new QHBoxLayout(group);
   for (int i = 0; i < captions.size(); ++i) {
     boxes[i] = new QCheckBox(captions[i], group);
     boxes[i]->setChecked(i < ticked);
@@ -41,11 +41,11 @@ QGroupBox *checkRow(const QString &title, const QStringList &captions,
   return group;
 }
 
-} // namespace
+}  // namespace
 
-LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+LineScanDialog::LineScanDialog(TSprintM& link, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       link_(link) {
   setObjectName(QStringLiteral("LineScanDialog"));
   setWindowTitle(QStringLiteral("Поиск устройств на линии RS-485"));
@@ -56,40 +56,35 @@ LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
   ports_->setObjectName(QStringLiteral("ScanPort"));
   ports_->setAccessibleName(QStringLiteral("COM порт"));
   ports_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  auto *portLabel = new QLabel(QStringLiteral("COM порт"), this);
+  auto* portLabel = new QLabel(QStringLiteral("COM порт"), this);
   portLabel->setBuddy(ports_);
   const auto fillPorts = [this] {
     const QString chosen = ports_->currentText();
     ports_->clear();
     const PortList list = listPorts(/*automaticChoice=*/false);
-    for (const std::string &item : list.items)
-      ports_->addItem(QString::fromStdString(item));
+    for (const std::string& item : list.items) ports_->addItem(QString::fromStdString(item));
     const int again = ports_->findText(chosen);
     ports_->setCurrentIndex(again >= 0 ? again : list.selected);
   };
   fillPorts();
   if (link_.Connected) {
-    const int current =
-        ports_->findText(QString::fromStdString(link_.PortName));
-    if (current >= 0)
-      ports_->setCurrentIndex(current);
+    const int current = ports_->findText(QString::fromStdString(link_.PortName));
+    if (current >= 0) ports_->setCurrentIndex(current);
   }
   connect(ports_, &PortComboBox::aboutToDropDown, this, fillPorts);
 
   QStringList speedCaptions;
   for (std::size_t i = 0; i < scanSpeeds().size(); ++i)
     speedCaptions << speedCaption(static_cast<std::int32_t>(i));
-  auto *speedGroup =
-      checkRow(QStringLiteral("Скорость"), speedCaptions, speeds_, 4, this);
-  auto *parityGroup = checkRow(
+  auto* speedGroup = checkRow(QStringLiteral("Скорость"), speedCaptions, speeds_, 4, this);
+  auto* parityGroup = checkRow(
       QStringLiteral("Четность"),
-      {QStringLiteral("Нет"), QStringLiteral("Чет"), QStringLiteral("Нечет")},
-      parities_, 1, this);
-  auto *stopGroup = checkRow(
-      QStringLiteral("Стоповые биты"),
-      {QStringLiteral("1 бит"), QStringLiteral("2 бита")}, stopBits_, 1, this);
+      {QStringLiteral("Нет"), QStringLiteral("Чет"), QStringLiteral("Нечет")}, parities_, 1, this);
+  auto* stopGroup =
+      checkRow(QStringLiteral("Стоповые биты"), {QStringLiteral("1 бит"), QStringLiteral("2 бита")},
+               stopBits_, 1, this);
 
-  auto *addressGroup = new QGroupBox(QStringLiteral("Адреса MODBUS"), this);
+  auto* addressGroup = new QGroupBox(QStringLiteral("Адреса MODBUS"), this);
   first_ = new QSpinBox(addressGroup);
   first_->setObjectName(QStringLiteral("FirstAddress"));
   first_->setRange(kLowestModbusAddress, kHighestModbusAddress);
@@ -100,7 +95,7 @@ LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
   last_->setRange(kLowestModbusAddress, kHighestModbusAddress);
   last_->setValue(kHighestModbusAddress);
   last_->setAccessibleName(QStringLiteral("Адрес по"));
-  auto *addressRow = new QHBoxLayout(addressGroup);
+  auto* addressRow = new QHBoxLayout(addressGroup);
   addressRow->addWidget(new QLabel(QStringLiteral("с"), addressGroup));
   addressRow->addWidget(first_);
   addressRow->addWidget(new QLabel(QStringLiteral("по"), addressGroup));
@@ -119,22 +114,18 @@ LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
   units_ = new QTableWidget(0, 5, this);
   units_->setObjectName(QStringLiteral("FoundUnits"));
   units_->setAccessibleName(QStringLiteral("Найденные устройства"));
-  units_->setHorizontalHeaderLabels(
-      {QStringLiteral("Адрес"), QStringLiteral("Скорость"),
-       QStringLiteral("Четность"), QStringLiteral("Стоповые биты"),
-       QStringLiteral("Пароль")});
+  units_->setHorizontalHeaderLabels({QStringLiteral("Адрес"), QStringLiteral("Скорость"),
+                                     QStringLiteral("Четность"), QStringLiteral("Стоповые биты"),
+                                     QStringLiteral("Пароль")});
   units_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   units_->setSelectionBehavior(QAbstractItemView::SelectRows);
   units_->setSelectionMode(QAbstractItemView::SingleSelection);
   units_->verticalHeader()->hide();
-  units_->horizontalHeader()->setSectionResizeMode(
-      QHeaderView::ResizeToContents);
+  units_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   units_->horizontalHeader()->setStretchLastSection(true);
   units_->setMinimumHeight(units_->fontMetrics().height() * 8);
-  connect(units_, &QTableWidget::cellDoubleClicked, this,
-          [this](int row, int) { chooseRow(row); });
-  connect(units_, &QTableWidget::itemSelectionChanged, this,
-          [this] { updateButtons(); });
+  connect(units_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { chooseRow(row); });
+  connect(units_, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
 
   start_ = new QPushButton(QStringLiteral("Начать поиск"), this);
   start_->setObjectName(QStringLiteral("StartScan"));
@@ -147,20 +138,19 @@ LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
   close_->setObjectName(QStringLiteral("CloseScan"));
   connect(start_, &QPushButton::clicked, this, [this] { startScan(); });
   connect(stop_, &QPushButton::clicked, this, [this] { cancel_.request(); });
-  connect(connect_, &QPushButton::clicked, this,
-          [this] { chooseRow(units_->currentRow()); });
+  connect(connect_, &QPushButton::clicked, this, [this] { chooseRow(units_->currentRow()); });
   connect(close_, &QPushButton::clicked, this, &LineScanDialog::reject);
-  auto *buttons = new QHBoxLayout;
+  auto* buttons = new QHBoxLayout;
   buttons->addWidget(start_);
   buttons->addWidget(stop_);
   buttons->addStretch();
   buttons->addWidget(connect_);
   buttons->addWidget(close_);
 
-  auto *portRow = new QHBoxLayout;
+  auto* portRow = new QHBoxLayout;
   portRow->addWidget(portLabel);
   portRow->addWidget(ports_, 1);
-  auto *layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->addLayout(portRow);
   layout->addWidget(speedGroup);
   layout->addWidget(parityGroup);
@@ -176,29 +166,24 @@ LineScanDialog::LineScanDialog(TSprintM &link, QWidget *parent)
 ScanPlan LineScanDialog::plan() const {
   std::vector<std::int32_t> speeds, parities, stops;
   for (int i = 0; i < 4; ++i)
-    if (speeds_[i]->isChecked())
-      speeds.push_back(i);
+    if (speeds_[i]->isChecked()) speeds.push_back(i);
   for (int i = 0; i < 3; ++i)
-    if (parities_[i]->isChecked())
-      parities.push_back(i);
+    if (parities_[i]->isChecked()) parities.push_back(i);
   for (int i = 0; i < 2; ++i)
-    if (stopBits_[i]->isChecked())
-      stops.push_back(i);
+    if (stopBits_[i]->isChecked()) stops.push_back(i);
   const int first = std::min(first_->value(), last_->value());
   const int last = std::max(first_->value(), last_->value());
   return makeScanPlan(speeds, parities, stops, first, last);
 }
 
 ScanEnd LineScanDialog::startScan() {
-  if (scanning_)
-    return ScanEnd::Busy;
+  if (scanning_) return ScanEnd::Busy;
   const ScanPlan scanPlan = plan();
   const QString port = ports_->currentText();
-  if (scanPlan.settings.empty() || port.isEmpty() ||
-      port == QString::fromUtf8(kChoosePortItem)) {
-    status_->setText(QStringLiteral(
-        "Выберите порт и хотя бы одну скорость, четность и число "
-        "стоповых бит"));
+  if (scanPlan.settings.empty() || port.isEmpty() || port == QString::fromUtf8(kChoosePortItem)) {
+    status_->setText(
+        QStringLiteral("Выберите порт и хотя бы одну скорость, четность и число "
+                       "стоповых бит"));
     return ScanEnd::Finished;
   }
   if (link_.Busy != 0) {
@@ -216,40 +201,34 @@ ScanEnd LineScanDialog::startScan() {
   link_.PortName = port.toStdString();
 
   ScanListener listener;
-  listener.probing = [this, &scanPlan](std::size_t step, const LineChoice &line,
-                                       int address) {
+  listener.probing = [this, &scanPlan](std::size_t step, const LineChoice& line, int address) {
     progress_->setValue(static_cast<int>(step));
-    status_->setText(
-        QStringLiteral("%1, четность %2, стоповых бит %3: адрес %4 (%5..%6)")
-            .arg(speedCaption(line.baudIndex))
-            .arg(QString::fromUtf8(parityName(line.parityIndex)))
-            .arg(line.stopBitsIndex == 1 ? 2 : 1)
-            .arg(address)
-            .arg(scanPlan.firstAddress)
-            .arg(scanPlan.lastAddress));
+    status_->setText(QStringLiteral("%1, четность %2, стоповых бит %3: адрес %4 (%5..%6)")
+                         .arg(speedCaption(line.baudIndex))
+                         .arg(QString::fromUtf8(parityName(line.parityIndex)))
+                         .arg(line.stopBitsIndex == 1 ? 2 : 1)
+                         .arg(address)
+                         .arg(scanPlan.firstAddress)
+                         .arg(scanPlan.lastAddress));
   };
-  listener.found = [this](const FoundUnit &unit) {
+  listener.found = [this](const FoundUnit& unit) {
     const int row = units_->rowCount();
     units_->insertRow(row);
     const QStringList cells{
         QString::number(unit.address), speedCaption(unit.line.baudIndex),
         QString::fromUtf8(parityName(unit.line.parityIndex)),
         QString::number(unit.line.stopBitsIndex == 1 ? 2 : 1),
-        unit.passwordRequired ? QStringLiteral("пароль")
-                              : QStringLiteral("без пароля")};
+        unit.passwordRequired ? QStringLiteral("пароль") : QStringLiteral("без пароля")};
     for (int column = 0; column < cells.size(); ++column)
       units_->setItem(row, column, new QTableWidgetItem(cells[column]));
-    if (row == 0)
-      units_->selectRow(0);
+    if (row == 0) units_->selectRow(0);
   };
   const ScanEnd end = runLineScan(link_, scanPlan, listener, &cancel_, found_);
   link_.PortName = savedPort;
   scanning_ = false;
-  progress_->setValue(end == ScanEnd::Finished ? progress_->maximum()
-                                               : progress_->value());
+  progress_->setValue(end == ScanEnd::Finished ? progress_->maximum() : progress_->value());
   QString summary = QString::fromStdString(foundCountLine(found_.size()));
-  if (end == ScanEnd::Cancelled)
-    summary = QStringLiteral("Поиск прерван. ") + summary;
+  if (end == ScanEnd::Cancelled) summary = QStringLiteral("Поиск прерван. ") + summary;
   if (end == ScanEnd::PortFailed)
     summary = QStringLiteral("Порт не открывается: ") +
               QString::fromStdString(link_.lastPortOpenErrorText());
@@ -260,8 +239,7 @@ ScanEnd LineScanDialog::startScan() {
 }
 
 void LineScanDialog::chooseRow(int row) {
-  if (scanning_ || row < 0 || static_cast<std::size_t>(row) >= found_.size())
-    return;
+  if (scanning_ || row < 0 || static_cast<std::size_t>(row) >= found_.size()) return;
   chosen_ = found_[static_cast<std::size_t>(row)];
   accept();
 }
@@ -274,7 +252,7 @@ void LineScanDialog::updateButtons() {
   ports_->setEnabled(!scanning_);
 }
 
-void LineScanDialog::closeEvent(QCloseEvent *event) {
+void LineScanDialog::closeEvent(QCloseEvent* event) {
   // The scan holds the link; it stops at the next address, then closes.
   if (scanning_) {
     cancel_.request();
@@ -292,4 +270,4 @@ void LineScanDialog::reject() {
   QDialog::reject();
 }
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

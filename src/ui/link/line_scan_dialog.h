@@ -27,8 +27,8 @@ class PortComboBox;
 
 class LineScanDialog : public QDialog {
   Q_OBJECT
-public:
-  explicit LineScanDialog(TSprintM &link, QWidget *parent = nullptr);
+ public:
+  explicit LineScanDialog(TSprintM& link, QWidget* parent = nullptr);
 
   // The plan the controls describe (no settings when none is ticked).
   ScanPlan plan() const;
@@ -38,49 +38,49 @@ public:
   // The unit chosen, and the port list item it was found on.
   std::optional<FoundUnit> chosen() const { return chosen_; }
   std::string portText() const { return portText_; }
-  const std::vector<FoundUnit> &found() const { return found_; }
+  const std::vector<FoundUnit>& found() const { return found_; }
 
   // The controls, for the window tests.
-  PortComboBox *portBox() const { return ports_; }
-  QCheckBox *speedBox(int index) const { return speeds_[index]; }
-  QCheckBox *parityBox(int index) const { return parities_[index]; }
-  QCheckBox *stopBitsBox(int index) const { return stopBits_[index]; }
-  QSpinBox *firstAddressBox() const { return first_; }
-  QSpinBox *lastAddressBox() const { return last_; }
-  QProgressBar *progressBar() const { return progress_; }
-  QPushButton *startButton() const { return start_; }
-  QPushButton *stopButton() const { return stop_; }
-  QPushButton *connectButton() const { return connect_; }
-  QTableWidget *unitTable() const { return units_; }
-  QLabel *statusLabel() const { return status_; }
+  PortComboBox* portBox() const { return ports_; }
+  QCheckBox* speedBox(int index) const { return speeds_[index]; }
+  QCheckBox* parityBox(int index) const { return parities_[index]; }
+  QCheckBox* stopBitsBox(int index) const { return stopBits_[index]; }
+  QSpinBox* firstAddressBox() const { return first_; }
+  QSpinBox* lastAddressBox() const { return last_; }
+  QProgressBar* progressBar() const { return progress_; }
+  QPushButton* startButton() const { return start_; }
+  QPushButton* stopButton() const { return stop_; }
+  QPushButton* connectButton() const { return connect_; }
+  QTableWidget* unitTable() const { return units_; }
+  QLabel* statusLabel() const { return status_; }
 
-protected:
-  void closeEvent(QCloseEvent *event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
   void reject() override;
 
-private:
+ private:
   void chooseRow(int row);
   void updateButtons();
 
-  TSprintM &link_;
+  TSprintM& link_;
   CancelRequest cancel_;
   bool scanning_ = false;
   std::vector<FoundUnit> found_;
   std::optional<FoundUnit> chosen_;
   std::string portText_;
-  PortComboBox *ports_;
-  QCheckBox *speeds_[4];
-  QCheckBox *parities_[3];
-  QCheckBox *stopBits_[2];
-  QSpinBox *first_;
-  QSpinBox *last_;
-  QProgressBar *progress_;
-  QLabel *status_;
-  QPushButton *start_;
-  QPushButton *stop_;
-  QPushButton *connect_;
-  QPushButton *close_;
-  QTableWidget *units_;
+  PortComboBox* ports_;
+  QCheckBox* speeds_[4];
+  QCheckBox* parities_[3];
+  QCheckBox* stopBits_[2];
+  QSpinBox* first_;
+  QSpinBox* last_;
+  QProgressBar* progress_;
+  QLabel* status_;
+  QPushButton* start_;
+  QPushButton* stop_;
+  QPushButton* connect_;
+  QPushButton* close_;
+  QTableWidget* units_;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

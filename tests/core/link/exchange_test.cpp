@@ -18,7 +18,7 @@ Bytes clockRequest() {
 }
 
 class ExchangeTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     link.PortName = "(COM3)Silicon Labs CP210x USB to UART Bridge";
     link.Connected = 1;
@@ -65,8 +65,7 @@ TEST(PortName, TakenFromBetweenTheParentheses) {
       {")x", ""},
       {"()x", ""},
   };
-  for (const auto &[text, name] : cases)
-    EXPECT_EQ(portNameFromConnectionString(text), name) << text;
+  for (const auto& [text, name] : cases) EXPECT_EQ(portNameFromConnectionString(text), name) << text;
 }
 
 TEST_F(ExchangeTest, UsbLineIsFixedWhateverTheRs485FieldsHold) {
@@ -98,11 +97,10 @@ TEST(LineTables, Rs485SettingsAndTimeoutsFollowTheIndices) {
     StopBits s;
     std::uint32_t perByte, constant;
   };
-  for (const Case &c :
-       {Case{0, 1, 1, 4800, Parity::Even, StopBits::Two, 500, 1000},
-        Case{1, 2, 0, 9600, Parity::Odd, StopBits::One, 6, 500},
-        Case{3, 0, 0, 38400, Parity::None, StopBits::One, 2, 500},
-        Case{5, 0, 0, 115200, Parity::None, StopBits::One, 1, 500}}) {
+  for (const Case& c : {Case{0, 1, 1, 4800, Parity::Even, StopBits::Two, 500, 1000},
+                        Case{1, 2, 0, 9600, Parity::Odd, StopBits::One, 6, 500},
+                        Case{3, 0, 0, 38400, Parity::None, StopBits::One, 2, 500},
+                        Case{5, 0, 0, 115200, Parity::None, StopBits::One, 1, 500}}) {
     const auto s = lineSettingsFor(kLinkRs485, c.baud, c.parity, c.stop);
     const auto t = timeoutsFor(kLinkRs485, c.baud);
     ASSERT_TRUE(s && t) << c.baud;
@@ -125,7 +123,7 @@ TEST_F(ExchangeTest, UnknownLinkModeFailsAfterOpeningAndClosing) {
   link.LinkMode = 2;
   FrameData out{};
   EXPECT_EQ(link.ReadClock(out), kFailure);
-  EXPECT_EQ(port.openedNames.size(), 2u); // tried, then retried
+  EXPECT_EQ(port.openedNames.size(), 2u);  // tried, then retried
   EXPECT_EQ(port.closes, 2);
   EXPECT_TRUE(port.writes.empty());
   EXPECT_EQ(link.PortHandle, nullptr);
@@ -150,14 +148,12 @@ TEST_F(ExchangeTest, PortThatCannotOpenFailsQuietlyUnlessOpeningThrows) {
 
 TEST_F(ExchangeTest, RetrySendsTheSameBytesAgain) {
   for (bool rs485 : {false, true}) {
-    if (rs485)
-      useRs485();
+    if (rs485) useRs485();
     port.writes.clear();
     int calls = 0;
     const Responder answer = unit.responder();
-    port.responder = [&](const Bytes &request) -> std::optional<Bytes> {
-      if (calls++ == 0)
-        return Bytes(20, 0x55); // garbled, short
+    port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
+      if (calls++ == 0) return Bytes(20, 0x55);  // garbled, short
       return answer(request);
     };
     link.PasswordRequired = 1;
@@ -173,7 +169,7 @@ TEST_F(ExchangeTest, RetrySendsTheSameBytesAgain) {
 }
 
 TEST_F(ExchangeTest, SilentDeviceFailsAfterTwoDeadlines) {
-  port.responder = [](const Bytes &) { return std::nullopt; };
+  port.responder = [](const Bytes&) { return std::nullopt; };
   const std::uint64_t start = clock.now;
   FrameData out{};
   EXPECT_EQ(link.ReadClock(out), kFailure);
@@ -181,8 +177,7 @@ TEST_F(ExchangeTest, SilentDeviceFailsAfterTwoDeadlines) {
   EXPECT_GE(clock.now - start, 2 * kExchangeDeadlineMs);
   EXPECT_LT(clock.now - start, 2 * kExchangeDeadlineMs + 100);
   // The frame area keeps the request, byte for byte.
-  EXPECT_EQ(Bytes(link.FrameArea.begin() + 4, link.FrameArea.end()),
-            clockRequest());
+  EXPECT_EQ(Bytes(link.FrameArea.begin() + 4, link.FrameArea.end()), clockRequest());
 }
 
 TEST_F(ExchangeTest, UsbReplyCompleteOnlyAfterTheDeadlineFails) {
@@ -196,7 +191,7 @@ TEST_F(ExchangeTest, UsbReplyCompleteOnlyAfterTheDeadlineFails) {
 TEST_F(ExchangeTest, ShortOrTrickledUsbReplies) {
   FrameData out{};
   const Responder answer = unit.responder();
-  port.responder = [&](const Bytes &request) -> std::optional<Bytes> {
+  port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
     Bytes reply = *answer(request);
     reply.resize(30);
     return reply;
@@ -206,7 +201,7 @@ TEST_F(ExchangeTest, ShortOrTrickledUsbReplies) {
   // One byte per read still makes a whole reply in time.
   port.responder = answer;
   port.chunk = 1;
-  unit.data = [](std::size_t, const Bytes &) {
+  unit.data = [](std::size_t, const Bytes&) {
     FrameData d{};
     d[0] = 42;
     return d;
@@ -216,8 +211,8 @@ TEST_F(ExchangeTest, ShortOrTrickledUsbReplies) {
 }
 
 // Replies to an RS-485 request, altered by the test.
-Responder alteredRs485(FakeUnit &unit, std::function<void(Envelope &)> alter) {
-  return [&unit, alter](const Bytes &request) -> std::optional<Bytes> {
+Responder alteredRs485(FakeUnit& unit, std::function<void(Envelope&)> alter) {
+  return [&unit, alter](const Bytes& request) -> std::optional<Bytes> {
     const Bytes inner(request.begin() + 2, request.begin() + 41);
     Envelope env = buildEnvelope(unit.slaveAddress, unit.replyFrame(inner));
     alter(env);
@@ -225,9 +220,8 @@ Responder alteredRs485(FakeUnit &unit, std::function<void(Envelope &)> alter) {
   };
 }
 
-void resealEnvelope(Envelope &env) {
-  const std::uint16_t crc =
-      crc16Modbus(std::span<const std::uint8_t>(env.data(), 41));
+void resealEnvelope(Envelope& env) {
+  const std::uint16_t crc = crc16Modbus(std::span<const std::uint8_t>(env.data(), 41));
   env[41] = crcLow(crc);
   env[42] = crcHigh(crc);
 }
@@ -235,27 +229,25 @@ void resealEnvelope(Envelope &env) {
 TEST_F(ExchangeTest, Rs485RepliesThatAreRejected) {
   useRs485();
   struct Case {
-    const char *what;
-    std::function<void(Envelope &)> alter;
+    const char* what;
+    std::function<void(Envelope&)> alter;
   };
   const std::vector<Case> cases{
       {"inner checksum low byte first",
-       [](Envelope &env) {
+       [](Envelope& env) {
          std::swap(env[39], env[40]);
          resealEnvelope(env);
        }},
-      {"envelope checksum wrong", [](Envelope &env) { env[42] ^= 0x01; }},
-      {"envelope checksum swapped",
-       [](Envelope &env) { std::swap(env[41], env[42]); }},
+      {"envelope checksum wrong", [](Envelope& env) { env[42] ^= 0x01; }},
+      {"envelope checksum swapped", [](Envelope& env) { std::swap(env[41], env[42]); }},
       {"data changed under a valid envelope",
-       [](Envelope &env) {
+       [](Envelope& env) {
          env[10] ^= 0x80;
          resealEnvelope(env);
        }},
-      {"short reply",
-       [](Envelope &env) { std::fill(env.begin() + 30, env.end(), 0); }},
+      {"short reply", [](Envelope& env) { std::fill(env.begin() + 30, env.end(), 0); }},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     port.writes.clear();
     port.responder = alteredRs485(unit, c.alter);
     FrameData out{};
@@ -275,7 +267,7 @@ TEST_F(ExchangeTest, Rs485RepliesThatAreRejected) {
 
 TEST_F(ExchangeTest, Rs485TakesOnlyItsOwnAddressAndChecksThePassword) {
   useRs485();
-  link.ModbusAddress = 0x105; // only the low byte travels
+  link.ModbusAddress = 0x105;  // only the low byte travels
   unit.slaveAddress = 9;
   FrameData out{};
   // Several units may share a line: another address's reply is not ours.
@@ -284,8 +276,7 @@ TEST_F(ExchangeTest, Rs485TakesOnlyItsOwnAddressAndChecksThePassword) {
   EXPECT_EQ(port.writes.back()[1], 0x41);
   unit.slaveAddress = 5;
   EXPECT_EQ(link.ReadClock(out), kSuccess);
-  EXPECT_EQ(Bytes(link.FrameArea.begin(), link.FrameArea.begin() + 4),
-            Bytes(4, 0));
+  EXPECT_EQ(Bytes(link.FrameArea.begin(), link.FrameArea.begin() + 4), Bytes(4, 0));
 
   // With the password in force the reply checksum must cover it too.
   link.PasswordRequired = 1;
@@ -299,13 +290,12 @@ TEST_F(ExchangeTest, Rs485TakesOnlyItsOwnAddressAndChecksThePassword) {
 }
 
 TEST_F(ExchangeTest, UsbTakesAReplyWithoutCheckingItsChecksum) {
-  port.responder = [](const Bytes &) { return Bytes(39, 0x07); };
+  port.responder = [](const Bytes&) { return Bytes(39, 0x07); };
   FrameData out{};
   EXPECT_EQ(link.ReadClock(out), kSuccess);
   EXPECT_EQ(out[31], 0x07);
-  EXPECT_EQ(Bytes(link.FrameArea.begin() + 4, link.FrameArea.end()),
-            Bytes(39, 0x07));
+  EXPECT_EQ(Bytes(link.FrameArea.begin() + 4, link.FrameArea.end()), Bytes(39, 0x07));
 }
 
-} // namespace
-} // namespace vesk::testing
+}  // namespace
+}  // namespace vesk::testing

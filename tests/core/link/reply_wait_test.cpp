@@ -10,11 +10,11 @@ namespace {
 TEST(ReplyWait, LineTimeCountsEveryBitOfEveryByte) {
   LineSettings plain;
   plain.baudRate = 9600;
-  EXPECT_EQ(lineTimeMs(86, plain), 90u); // 860 bits: 89.6 ms, rounded up
+  EXPECT_EQ(lineTimeMs(86, plain), 90u);  // 860 bits: 89.6 ms, rounded up
   LineSettings heavy = plain;
   heavy.parity = Parity::Even;
   heavy.stopBits = StopBits::Two;
-  EXPECT_EQ(lineTimeMs(86, heavy), 108u); // 12 bits a byte
+  EXPECT_EQ(lineTimeMs(86, heavy), 108u);  // 12 bits a byte
   plain.baudRate = 38400;
   EXPECT_EQ(lineTimeMs(86, plain), 23u);
 }
@@ -22,26 +22,21 @@ TEST(ReplyWait, LineTimeCountsEveryBitOfEveryByte) {
 TEST(ReplyWait, LearntFromTheSlowestReplyOfEachKind) {
   ReplyWaitLearner learner;
   // Nothing learnt yet: the full wait.
-  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10),
-            kFullReplyWaitMs);
+  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10), kFullReplyWaitMs);
   learner.observe(RequestKind::ConnectionTest, 3);
   struct Case {
     RequestKind kind;
     std::uint64_t expected;
   };
-  for (const Case &c : {
-           Case{RequestKind::ConfigPiece,
-                10 + kUnseenMarginFloorMs}, // not seen: the floor
-           Case{RequestKind::Command,
-                kFullReplyWaitMs}, // writes never shortened
+  for (const Case& c : {
+           Case{RequestKind::ConfigPiece, 10 + kUnseenMarginFloorMs},  // not seen: the floor
+           Case{RequestKind::Command, kFullReplyWaitMs},               // writes never shortened
            Case{RequestKind::ConnectionTest, kFullReplyWaitMs},
            Case{RequestKind::Probe, 10 + kProbeMarginMs},
        })
-    EXPECT_EQ(learner.firstWaitMs(c.kind, 10), c.expected)
-        << static_cast<int>(c.kind);
+    EXPECT_EQ(learner.firstWaitMs(c.kind, 10), c.expected) << static_cast<int>(c.kind);
   learner.observe(RequestKind::ConfigPiece, 2);
-  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10),
-            10 + kLearntMarginFloorMs);
+  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10), 10 + kLearntMarginFloorMs);
   learner.observe(RequestKind::ConfigPiece, 40);
   EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10), 10 + 160u);
   // Another kind borrows the slowest reply of any, above its own floor.
@@ -50,8 +45,7 @@ TEST(ReplyWait, LearntFromTheSlowestReplyOfEachKind) {
   learner.observe(RequestKind::NodeTable, 5000);
   EXPECT_EQ(learner.firstWaitMs(RequestKind::NodeTable, 10), kFullReplyWaitMs);
   learner.reset();
-  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10),
-            kFullReplyWaitMs);
+  EXPECT_EQ(learner.firstWaitMs(RequestKind::ConfigPiece, 10), kFullReplyWaitMs);
 }
 
 // Trace events as the link tells them.
@@ -61,21 +55,19 @@ struct RecordingTrace final : TraceObserver {
     Bytes bytes;
     TraceFailure failure;
   };
-  void onTraceEvent(const TraceEvent &e) override {
-    entries.push_back(
-        {e.direction, Bytes(e.bytes.begin(), e.bytes.end()), e.failure});
+  void onTraceEvent(const TraceEvent& e) override {
+    entries.push_back({e.direction, Bytes(e.bytes.begin(), e.bytes.end()), e.failure});
   }
   std::size_t count(TraceFailure failure) const {
     std::size_t n = 0;
-    for (const auto &e : entries)
-      n += e.failure == failure ? 1 : 0;
+    for (const auto& e : entries) n += e.failure == failure ? 1 : 0;
     return n;
   }
   std::vector<Entry> entries;
 };
 
 class LostReplyTest : public ::testing::TestWithParam<bool> {
-protected:
+ protected:
   void SetUp() override {
     rs485 = GetParam();
     link.PortName = "(ttyS0)line";
@@ -83,10 +75,9 @@ protected:
     link.LinkMode = rs485 ? kLinkRs485 : kLinkUsb;
     link.BaudIndex = 3;
     unit.rs485 = rs485;
-    unit.data = [](std::size_t, const Bytes &frame) {
+    unit.data = [](std::size_t, const Bytes& frame) {
       FrameData d{};
-      d.fill(static_cast<std::uint8_t>(frame[1] ^
-                                       frame[2])); // the piece's address
+      d.fill(static_cast<std::uint8_t>(frame[1] ^ frame[2]));  // the piece's address
       return d;
     };
     link.Trace = &trace;
@@ -101,7 +92,7 @@ protected:
     ASSERT_EQ(link.ReadPasswordRequired(required), kSuccess);
     ASSERT_TRUE(link.RepliesEchoHeader);
   }
-  static std::uint8_t pieceOf(const Bytes &written) {
+  static std::uint8_t pieceOf(const Bytes& written) {
     const Bytes inner = innerFrame(written);
     return static_cast<std::uint8_t>((inner[1] | inner[2] << 8) / 32);
   }
@@ -119,25 +110,23 @@ TEST_P(LostReplyTest, ALostReplyCostsAFractionOfASecondAndTheBytesAreExact) {
   connect();
   const Responder answer = unit.responder();
   int sent = 0;
-  port.responder = [&](const Bytes &request) -> std::optional<Bytes> {
-    if (++sent == 3)
-      return std::nullopt; // piece 2's first reply is lost
+  port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
+    if (++sent == 3) return std::nullopt;  // piece 2's first reply is lost
     return answer(request);
   };
   const std::uint64_t start = clock.now;
   ASSERT_EQ(link.ReadConfigImagePieces(0, 8), kSuccess);
   EXPECT_LT(clock.now - start, 1000u);
-  ASSERT_EQ(port.writes.size(), 10u); // the test, 8 pieces, one retry
+  ASSERT_EQ(port.writes.size(), 10u);  // the test, 8 pieces, one retry
   EXPECT_EQ(port.writes[3], port.writes[4]);
   for (std::size_t piece = 0; piece < 8; ++piece)
     for (std::size_t i = 0; i < 32; ++i)
-      ASSERT_EQ(image[piece * 32 + i], piece * 32)
-          << piece; // pieces below address 256
+      ASSERT_EQ(image[piece * 32 + i], piece * 32) << piece;  // pieces below address 256
   EXPECT_EQ(trace.count(TraceFailure::NoReply), 1u);
   EXPECT_EQ(trace.count(TraceFailure::Retried), 1u);
 
   // A write waits the full time: sent twice it could act twice.
-  port.responder = [](const Bytes &) { return std::nullopt; };
+  port.responder = [](const Bytes&) { return std::nullopt; };
   const std::uint64_t writeStart = clock.now;
   FrameData source{};
   EXPECT_EQ(link.WriteClock(source), kFailure);
@@ -149,18 +138,16 @@ TEST_P(LostReplyTest, AReplyToAnotherRequestIsDiscardedAndTheWaitGoesOn) {
   const Responder answer = unit.responder();
   // Before the answer to piece 1 comes a sound reply to piece 0 (a late
   // answer to an earlier try), and over RS-485 one from another unit.
-  port.responder = [&](const Bytes &request) -> std::optional<Bytes> {
+  port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
     Bytes reply = *answer(request);
-    if (pieceOf(request) != 1)
-      return reply;
+    if (pieceOf(request) != 1) return reply;
     Bytes inner = innerFrame(request);
-    inner[1] = 0; // piece 0
+    inner[1] = 0;  // piece 0
     Bytes before;
     if (rs485) {
       const Envelope env = buildEnvelope(1, unit.replyFrame(inner));
       before.assign(env.begin(), env.end());
-      const Envelope other =
-          buildEnvelope(2, unit.replyFrame(innerFrame(request)));
+      const Envelope other = buildEnvelope(2, unit.replyFrame(innerFrame(request)));
       before.insert(before.end(), other.begin(), other.end());
     } else {
       const Frame39 frame = unit.replyFrame(inner);
@@ -170,9 +157,8 @@ TEST_P(LostReplyTest, AReplyToAnotherRequestIsDiscardedAndTheWaitGoesOn) {
     return before;
   };
   ASSERT_EQ(link.ReadConfigImagePieces(0, 2), kSuccess);
-  EXPECT_EQ(port.writes.size(), 3u); // no retry was needed
-  for (std::size_t i = 32; i < 64; ++i)
-    ASSERT_EQ(image[i], 32) << i;
+  EXPECT_EQ(port.writes.size(), 3u);  // no retry was needed
+  for (std::size_t i = 32; i < 64; ++i) ASSERT_EQ(image[i], 32) << i;
   EXPECT_EQ(trace.count(TraceFailure::Discarded), rs485 ? 2u : 1u);
 }
 
@@ -183,7 +169,7 @@ TEST(ReplyMatching, AUnitThatDoesNotEchoHeadersIsStillUnderstood) {
   ScriptedPort port{clock};
   FakeUnit unit;
   unit.rs485 = true;
-  port.responder = [&](const Bytes &request) -> std::optional<Bytes> {
+  port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
     Bytes inner = innerFrame(request);
     std::fill_n(inner.begin(), 4, 0);
     const Envelope env = buildEnvelope(1, unit.replyFrame(inner));
@@ -220,5 +206,5 @@ TEST(Trace, LinesCarryTimeDirectionAndBytesOrReason) {
   EXPECT_EQ(requestTarget(object), "модуль 5, объект 0x5002.1");
 }
 
-} // namespace
-} // namespace vesk::testing
+}  // namespace
+}  // namespace vesk::testing
