@@ -228,7 +228,11 @@ ResultCode TSprintM::exchangeOnce(bool rs485) {
   }
   const std::size_t replySize = rs485 ? kEnvelopeSize : kFrameWithCrcSize;
   const std::uint64_t lineMs = lineTimeMs(request.size() + replySize, Line);
-  const std::uint64_t wait = retrying_ ? kFullReplyWaitMs : ReplyWaits.firstWaitMs(kind_, lineMs);
+  // Giving up early is safe only when a late answer can be told from the
+  // answer to the next request: with a unit that sends the header back.
+  // The scan's probes go each to another address, which tells them apart.
+  const bool shortWait = !retrying_ && (RepliesEchoHeader || kind_ == RequestKind::Probe);
+  const std::uint64_t wait = shortWait ? ReplyWaits.firstWaitMs(kind_, lineMs) : kFullReplyWaitMs;
   if (rs485 && wait < kFullReplyWaitMs) {
     // The RS-485 read time-outs let one read block for half a second or
     // more; a short wait polls instead, as the USB line always does.

@@ -112,7 +112,8 @@ class TSprintM {
   // Whether the unit sends the request's Node and Param1..Param3 back in its
   // replies, as the connection test found. Replies are then matched to their
   // requests, and one that answers another request (a late answer to an
-  // earlier try) is discarded while the wait goes on.
+  // earlier try) is discarded while the wait goes on. Only then are the
+  // waits of repeatable requests shortened.
   bool RepliesEchoHeader = false;
   SerialPort& Port;
   MillisecondClock& Clock;

@@ -185,6 +185,10 @@ TEST(ReplyMatching, AUnitThatDoesNotEchoHeadersIsStillUnderstood) {
   FrameData out{};
   EXPECT_EQ(link.ReadClock(out), kSuccess);
   EXPECT_EQ(port.writes.size(), 2u);
+  // Its late answers could not be told from the next ones: no short waits.
+  port.replyDelayMs = 2000;
+  EXPECT_EQ(link.ReadClock(out), kSuccess);
+  EXPECT_EQ(port.writes.size(), 3u);
 }
 
 TEST(Trace, LinesCarryTimeDirectionAndBytesOrReason) {
