@@ -1,7 +1,7 @@
+#include "link/link.h"
+
 #include <algorithm>
 #include <exception>
-
-#include "link/link.h"
 
 namespace vesk {
 
@@ -205,6 +205,7 @@ TSprintM::Verdict TSprintM::judgeRs485(
 
 ResultCode TSprintM::exchangeOnce(bool rs485) {
   const auto fail = [this](TraceFailure why, std::uint64_t waited = 0) {
+    lastFailure_ = why;
     if (Trace != nullptr) traceEvent(TraceDirection::Failed, {}, why, waited);
     return kFailure;
   };
@@ -228,11 +229,8 @@ ResultCode TSprintM::exchangeOnce(bool rs485) {
   }
   const std::size_t replySize = rs485 ? kEnvelopeSize : kFrameWithCrcSize;
   const std::uint64_t lineMs = lineTimeMs(request.size() + replySize, Line);
-  // Giving up early is safe only when a late answer can be told from the
-  // answer to the next request: with a unit that sends the header back.
-  // The scan's probes go each to another address, which tells them apart.
-  const bool shortWait = !retrying_ && (RepliesEchoHeader || kind_ == RequestKind::Probe);
-  const std::uint64_t wait = shortWait ? ReplyWaits.firstWaitMs(kind_, lineMs) : kFullReplyWaitMs;
+  const std::uint64_t wait = retrying_ ? kFullReplyWaitMs : ReplyWaits.firstWaitMs(kind_, lineMs);
+  lastWaitMs_ = wait;
   if (rs485 && wait < kFullReplyWaitMs) {
     // The RS-485 read time-outs let one read block for half a second or
     // more; a short wait polls instead, as the USB line always does.
@@ -293,6 +291,7 @@ ResultCode TSprintM::exchangeOnce(bool rs485) {
       std::copy(prefix.begin(), prefix.end(), FrameArea.begin());
     }
     std::copy_n(reply, kFrameWithCrcSize, FrameArea.begin() + kFrameAreaFrame);
+    if (drainMs_ > 0) drainLateReplies(rs485);
     Port.purge(true);
     closePort();
     return kSuccess;
@@ -304,17 +303,50 @@ ResultCode TSprintM::exchangeOnce(bool rs485) {
   return fail(TraceFailure::NoReply, wait);
 }
 
+void TSprintM::drainLateReplies(bool rs485) {
+  if (rs485) {
+    PortTimeouts polling = Timeouts;
+    polling.readInterval = PortTimeouts::kWaitForever;
+    polling.readTotalMultiplier = PortTimeouts::kWaitForever;
+    polling.readTotalConstant = 2;
+    Port.applyTimeouts(polling);
+  }
+  std::array<std::uint8_t, 64> sink{};
+  bool heard = false;
+  const std::uint64_t until = Clock.nowMs() + drainMs_;
+  while (Clock.nowMs() < until) {
+    const IoResult r = Port.read(sink);
+    if (r.status == IoStatus::Error) break;
+    if (r.count == 0) continue;
+    heard = true;
+    if (Trace != nullptr)
+      traceEvent(TraceDirection::Received,
+                 std::span<const std::uint8_t>(sink.data(), std::min(r.count, sink.size())));
+  }
+  if (heard && Trace != nullptr) traceEvent(TraceDirection::Failed, {}, TraceFailure::Discarded);
+}
+
 ResultCode TSprintM::Exchange() {
   openNoticeShown_ = false;
   retrying_ = false;
+  drainMs_ = 0;
   auto once = [this] { return exchangeOnce(LinkMode == kLinkRs485); };
   if (once() == kSuccess) return kSuccess;
   if (Trace != nullptr) traceEvent(TraceDirection::Failed, {}, TraceFailure::Retried);
+  // A unit that does not send the header back gives no way to tell a late
+  // answer to the first try from the answer to the retry: the one taken
+  // may be the late one, and the retry's own would then meet the next
+  // request. It would come about the first try's wait after the one taken,
+  // so the line is listened to that long and what comes is dropped.
+  if (lastFailure_ == TraceFailure::NoReply && !RepliesEchoHeader && !connectionTest_ &&
+      lastWaitMs_ < kFullReplyWaitMs)
+    drainMs_ = lastWaitMs_ + kLearntMarginFloorMs;
   // FrameArea still holds the request: the second attempt sends the same
   // bytes, and waits the full time whatever the first one waited.
   retrying_ = true;
   const ResultCode result = once();
   retrying_ = false;
+  drainMs_ = 0;
   return result;
 }
 

@@ -112,8 +112,8 @@ class TSprintM {
   // Whether the unit sends the request's Node and Param1..Param3 back in its
   // replies, as the connection test found. Replies are then matched to their
   // requests, and one that answers another request (a late answer to an
-  // earlier try) is discarded while the wait goes on. Only then are the
-  // waits of repeatable requests shortened.
+  // earlier try) is discarded while the wait goes on. A unit that does not
+  // gets the line listened to a while after a retry's answer instead.
   bool RepliesEchoHeader = false;
   SerialPort& Port;
   MillisecondClock& Clock;
@@ -196,6 +196,8 @@ class TSprintM {
   ResultCode readSingle(const char* command, RequestKind kind, std::uint8_t param3,
                         FrameData& destination);
   ResultCode exchangeOnce(bool rs485);
+  // Reads and drops whatever arrives in the next drainMs_.
+  void drainLateReplies(bool rs485);
   enum class Verdict { Take, Discard, Checksum, Refused };
   Verdict judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
   Verdict judgeRs485(std::span<const std::uint8_t, kEnvelopeSize> reply) const;
@@ -219,11 +221,14 @@ class TSprintM {
   void progressStart(int maximum);
   void progressStep();
 
-  bool connectionTest_ = false;              // the exchange in flight is the connection test
-  RequestKind kind_ = RequestKind::Command;  // of the request in flight
-  bool retrying_ = false;                    // the second try waits the full time
-  const char* command_ = "";                 // for the trace
-  bool openNoticeShown_ = false;             // one "cannot open" notice per exchange with retry
+  bool connectionTest_ = false;                    // the exchange in flight is the connection test
+  RequestKind kind_ = RequestKind::Command;        // of the request in flight
+  bool retrying_ = false;                          // the second try waits the full time
+  std::uint64_t lastWaitMs_ = 0;                   // what the last try waited
+  TraceFailure lastFailure_ = TraceFailure::None;  // why the last try failed
+  std::uint64_t drainMs_ = 0;     // after the answer taken, listen this long and drop what comes
+  const char* command_ = "";      // for the trace
+  bool openNoticeShown_ = false;  // one "cannot open" notice per exchange with retry
 };
 
 }  // namespace vesk

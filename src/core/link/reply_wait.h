@@ -6,8 +6,8 @@
 // from this connection, so a reply lost on a noisy line costs a fraction of
 // a second instead of ten. The retry then waits the full time again, so a
 // unit that is merely slower than it has been is never given up on twice.
-// The link shortens a wait only for a unit whose replies can be matched to
-// their requests (see TSprintM::RepliesEchoHeader).
+// A late answer is told from the next request's by the header the unit
+// sends back (see TSprintM::RepliesEchoHeader).
 #include <array>
 #include <cstddef>
 #include <cstdint>

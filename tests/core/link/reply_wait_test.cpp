@@ -164,7 +164,7 @@ TEST_P(LostReplyTest, AReplyToAnotherRequestIsDiscardedAndTheWaitGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(UsbAndRs485, LostReplyTest, ::testing::Bool());
 
-TEST(ReplyMatching, AUnitThatDoesNotEchoHeadersIsStillUnderstood) {
+TEST(ReplyMatching, AUnitThatDoesNotEchoHeadersIsStillUnderstoodAndRetriedSoon) {
   ManualClock clock;
   ScriptedPort port{clock};
   FakeUnit unit;
@@ -185,10 +185,22 @@ TEST(ReplyMatching, AUnitThatDoesNotEchoHeadersIsStillUnderstood) {
   FrameData out{};
   EXPECT_EQ(link.ReadClock(out), kSuccess);
   EXPECT_EQ(port.writes.size(), 2u);
-  // Its late answers could not be told from the next ones: no short waits.
-  port.replyDelayMs = 2000;
+  // A lost reply costs a fraction of a second here too; after the retry's
+  // answer the line is listened to a while, so that a late answer to the
+  // first try cannot meet the next request.
+  RecordingTrace trace;
+  link.Trace = &trace;
+  const Responder answer = port.responder;
+  int sent = 0;
+  port.responder = [&](const Bytes& request) -> std::optional<Bytes> {
+    if (++sent == 1) return std::nullopt;
+    return answer(request);
+  };
+  const std::uint64_t start = clock.now;
   EXPECT_EQ(link.ReadClock(out), kSuccess);
-  EXPECT_EQ(port.writes.size(), 3u);
+  EXPECT_EQ(port.writes.size(), 4u);
+  EXPECT_LT(clock.now - start, 1500u);
+  EXPECT_EQ(trace.count(TraceFailure::NoReply), 1u);
 }
 
 TEST(Trace, LinesCarryTimeDirectionAndBytesOrReason) {
