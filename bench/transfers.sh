@@ -12,6 +12,9 @@
 # On an idle machine: substation 0.99 s (142 exchanges, 0.96 s of line),
 # large 2.94 s (422 exchanges, 2.86 s of line), against 35.6 s for --full;
 # writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup.
+# On a loaded one: substation clean 1.00 s, one lost reply 1.06 s,
+# --drop-every 101 1.06-1.11 s; the scan 75 ms per silent address at 38400
+# bit/s (18.5 s for 247 addresses) and 142 ms at 9600 (35 s).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VESK_BUILD:-build}
