@@ -16,7 +16,7 @@ namespace {
 
 // Counts the trace events it is told of, at no cost of its own.
 struct CountingTrace final : vesk::TraceObserver {
-  void onTraceEvent(const vesk::TraceEvent &event) override {
+  void onTraceEvent(const vesk::TraceEvent& event) override {
     benchmark::DoNotOptimize(event.bytes.data());
     ++events;
   }
@@ -24,8 +24,8 @@ struct CountingTrace final : vesk::TraceObserver {
 };
 
 template <typename Port>
-void exchange(benchmark::State &state, bool rs485, bool connectFirst = false,
-              vesk::TraceObserver *trace = nullptr) {
+void exchange(benchmark::State& state, bool rs485, bool connectFirst = false,
+              vesk::TraceObserver* trace = nullptr) {
   vesk::testing::PtyPeer peer(rs485);
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
@@ -56,29 +56,29 @@ void exchange(benchmark::State &state, bool rs485, bool connectFirst = false,
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_QSerialPortExchangeUsb(benchmark::State &state) {
+void BM_QSerialPortExchangeUsb(benchmark::State& state) {
   exchange<vesk::QtSerialPort>(state, false);
 }
-void BM_QSerialPortExchangeRs485(benchmark::State &state) {
+void BM_QSerialPortExchangeRs485(benchmark::State& state) {
   exchange<vesk::QtSerialPort>(state, true);
 }
-void BM_PosixExchangeUsb(benchmark::State &state) { exchange<vesk::PosixSerialPort>(state, false); }
-void BM_PosixExchangeUsbChecked(benchmark::State &state) {
+void BM_PosixExchangeUsb(benchmark::State& state) { exchange<vesk::PosixSerialPort>(state, false); }
+void BM_PosixExchangeUsbChecked(benchmark::State& state) {
   exchange<vesk::PosixSerialPort>(state, false, true);
 }
-void BM_PosixExchangeRs485(benchmark::State &state) {
+void BM_PosixExchangeRs485(benchmark::State& state) {
   exchange<vesk::PosixSerialPort>(state, true);
 }
 // The same with every frame traced: the trace off costs one pointer test
 // per event, so the two without trace must not differ measurably.
-void BM_PosixExchangeRs485Traced(benchmark::State &state) {
+void BM_PosixExchangeRs485Traced(benchmark::State& state) {
   CountingTrace trace;
   exchange<vesk::PosixSerialPort>(state, true, false, &trace);
 }
 
 // The link's own share of an exchange over a port in memory, where the
 // trace would show if it cost anything: off, then told every event.
-void inMemoryExchange(benchmark::State &state, vesk::TraceObserver *trace) {
+void inMemoryExchange(benchmark::State& state, vesk::TraceObserver* trace) {
   vesk::testing::ManualClock clock;
   vesk::testing::ScriptedPort port(clock);
   vesk::testing::FakeUnit unit;
@@ -98,15 +98,15 @@ void inMemoryExchange(benchmark::State &state, vesk::TraceObserver *trace) {
     }
   }
 }
-void BM_InMemoryExchangeTraceOff(benchmark::State &state) { inMemoryExchange(state, nullptr); }
-void BM_InMemoryExchangeTraceOn(benchmark::State &state) {
+void BM_InMemoryExchangeTraceOff(benchmark::State& state) { inMemoryExchange(state, nullptr); }
+void BM_InMemoryExchangeTraceOn(benchmark::State& state) {
   CountingTrace trace;
   inMemoryExchange(state, &trace);
 }
 
 // The reply check alone, over the frame and then over password and frame
 // (the longest way through).
-void BM_ReplySealCheck(benchmark::State &state) {
+void BM_ReplySealCheck(benchmark::State& state) {
   vesk::Frame39 reply{};
   reply[5] = 0x42;
   vesk::sealReply(reply, true, 1234);
@@ -120,7 +120,7 @@ void BM_ReplySealCheck(benchmark::State &state) {
 // The share of QSerialPort's own open and close (its lock file is written
 // and synced to disk on every open), to tell it apart from the exchange.
 template <typename Port>
-void openClose(benchmark::State &state) {
+void openClose(benchmark::State& state) {
   vesk::testing::PtyPeer peer;
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
@@ -136,8 +136,8 @@ void openClose(benchmark::State &state) {
   }
 }
 
-void BM_QSerialPortOpenClose(benchmark::State &state) { openClose<vesk::QtSerialPort>(state); }
-void BM_PosixOpenClose(benchmark::State &state) { openClose<vesk::PosixSerialPort>(state); }
+void BM_QSerialPortOpenClose(benchmark::State& state) { openClose<vesk::QtSerialPort>(state); }
+void BM_PosixOpenClose(benchmark::State& state) { openClose<vesk::PosixSerialPort>(state); }
 
 BENCHMARK(BM_PosixExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PosixExchangeUsbChecked)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -153,7 +153,7 @@ BENCHMARK(BM_QSerialPortOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -23,12 +23,12 @@ namespace vesk::cli {
 
 namespace {
 
-std::int32_t parseIndex(const std::string &option, const std::string &value, int low, int high) {
+std::int32_t parseIndex(const std::string& option, const std::string& value, int low, int high) {
   std::size_t used = 0;
   long parsed = 0;
   try {
     parsed = std::stol(value, &used);
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     used = 0;
   }
   if (used == 0 || used != value.size() || parsed < low || parsed > high)
@@ -48,10 +48,10 @@ class QtDeviceConnection final : public DeviceConnection {
     watchInterrupts(cancel_);
   }
   ~QtDeviceConnection() override { stopWatchingInterrupts(); }
-  QtDeviceConnection(const QtDeviceConnection &) = delete;
-  QtDeviceConnection &operator=(const QtDeviceConnection &) = delete;
-  TSprintM &link() override { return link_; }
-  ProgressIndicator &progress() override { return progress_; }
+  QtDeviceConnection(const QtDeviceConnection&) = delete;
+  QtDeviceConnection& operator=(const QtDeviceConnection&) = delete;
+  TSprintM& link() override { return link_; }
+  ProgressIndicator& progress() override { return progress_; }
 
  private:
   std::unique_ptr<SerialPort> port_;
@@ -67,7 +67,7 @@ void ensureApplication() {
   if (QCoreApplication::instance() != nullptr) return;
   static int argc = 1;
   static char name[] = "vesk";
-  static char *argv[] = {name, nullptr};
+  static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
 }
 
@@ -96,8 +96,8 @@ std::optional<std::uint32_t> promptPassword() {
 
 }  // namespace
 
-std::vector<std::string> parseConnectionOptions(const std::vector<std::string> &args,
-                                                ConnectionOptions &options) {
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
+                                                ConnectionOptions& options) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
@@ -141,11 +141,11 @@ std::vector<std::string> parseConnectionOptions(const std::vector<std::string> &
   return rest;
 }
 
-std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions &options,
-                                                std::string &error) {
+std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
+                                                std::string& error) {
   ensureApplication();
   auto connection = std::make_unique<QtDeviceConnection>();
-  TSprintM &link = connection->link();
+  TSprintM& link = connection->link();
 
   ConnectionChoice choice;
   if (options.port.empty()) {
@@ -183,10 +183,10 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions &options
   return nullptr;
 }
 
-std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options, std::string &error) {
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions& options, std::string& error) {
   ensureApplication();
   auto connection = std::make_unique<QtDeviceConnection>();
-  TSprintM &link = connection->link();
+  TSprintM& link = connection->link();
   std::string selected;
   if (options.port.empty()) {
     const PortList list = listPorts(/*automaticChoice=*/true);
@@ -209,7 +209,7 @@ std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options, std
 
 void DeviceConnection::holdInterruptsForWrite() { cli::holdInterruptsForWrite(); }
 
-std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions &options) {
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options) {
   std::string error;
   auto device = connectDevice(options, error);
   if (!device) std::fprintf(stderr, "Ошибка: %s\n", error.c_str());

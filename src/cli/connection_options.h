@@ -36,15 +36,15 @@ struct ConnectionOptions {
 // Takes the connection options out of args and returns the other words in
 // their order. Throws std::invalid_argument with a message for a missing or
 // bad value.
-std::vector<std::string> parseConnectionOptions(const std::vector<std::string> &args,
-                                                ConnectionOptions &options);
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
+                                                ConnectionOptions& options);
 
 // Everything a connected link needs, kept alive together.
 class DeviceConnection {
  public:
   virtual ~DeviceConnection() = default;
-  virtual TSprintM &link() = 0;
-  virtual ProgressIndicator &progress() = 0;
+  virtual TSprintM& link() = 0;
+  virtual ProgressIndicator& progress() = 0;
   // From here on the command writes to the device: Ctrl+C no longer stops
   // it (see interrupts.h). Reads before this point stay cancellable.
   void holdInterruptsForWrite();
@@ -52,7 +52,7 @@ class DeviceConnection {
 
 // Said once after connecting over USB to a unit that does not checksum its
 // replies.
-inline constexpr const char *kRepliesNotVerifiedText =
+inline constexpr const char* kRepliesNotVerifiedText =
     "Ответы устройства не защищены контрольной суммой: данные не проверяются";
 
 // Opens the connection as the connection dialog's OK step does: port name,
@@ -60,18 +60,18 @@ inline constexpr const char *kRepliesNotVerifiedText =
 // then until the connection ends, Ctrl+C cancels its reads. On
 // failure returns null and puts the user's message into error (for example
 // "Нет ответа от устройства").
-std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions &options,
-                                                std::string &error);
+std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
+                                                std::string& error);
 
 // The link on the chosen port (or the automatic choice) with the RS-485
 // line of the options, not connected and without the connection test: for
 // the line scan, which tries every address itself. Null with the user's
 // message in error when no port can be chosen.
-std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions &options, std::string &error);
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions& options, std::string& error);
 
 // connectDevice for a command: on failure the message goes to standard
 // error as "Ошибка: <text>" and null is returned. The link's progress
 // indicator is already set.
-std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions &options);
+std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options);
 
 }  // namespace vesk::cli

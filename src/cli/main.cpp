@@ -12,19 +12,19 @@ namespace {
 
 void printUsage() {
   std::fputs("Использование: vesk КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n", stderr);
-  for (const auto &[name, info] : vesk::cli::commandRegistry())
+  for (const auto& [name, info] : vesk::cli::commandRegistry())
     std::fprintf(stderr, "  %s\n", info.usage.c_str());
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   vesk::cli::setProgramPath(argc > 0 ? argv[0] : nullptr);
   if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
     printUsage();
     return argc < 2 ? 2 : 0;
   }
-  const auto &registry = vesk::cli::commandRegistry();
+  const auto& registry = vesk::cli::commandRegistry();
   const auto it = registry.find(argv[1]);
   if (it == registry.end()) {
     std::fprintf(stderr, "Неизвестная команда: %s\n", argv[1]);
@@ -34,7 +34,7 @@ int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
     args = vesk::cli::takeTraceOption(args);
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }
@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
     const int status = it->second.run(args);
     // A command that told the user of an error never reports success.
     return status == 0 && vesk::cli::errorLinesShown() > 0 ? 1 : status;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 2;
   }

@@ -54,7 +54,7 @@ bool waitFor(int fd, short events, int ms) {
 
 PosixSerialPort::~PosixSerialPort() { close(); }
 
-bool PosixSerialPort::open(const std::string &name) {
+bool PosixSerialPort::open(const std::string& name) {
   close();
   openError_ = PortOpenError::Other;
   std::string path = resolvePortName(name);
@@ -82,7 +82,7 @@ bool PosixSerialPort::open(const std::string &name) {
   return true;
 }
 
-bool PosixSerialPort::applySettings(const LineSettings &s) {
+bool PosixSerialPort::applySettings(const LineSettings& s) {
   if (fd_ < 0) return false;
   const speed_t speed = speedConstant(s.baudRate);
   termios t{};
@@ -123,7 +123,7 @@ bool PosixSerialPort::applySettings(const LineSettings &s) {
   return true;
 }
 
-bool PosixSerialPort::applyTimeouts(const PortTimeouts &timeouts) {
+bool PosixSerialPort::applyTimeouts(const PortTimeouts& timeouts) {
   timeouts_ = timeouts;
   return true;
 }
@@ -132,7 +132,7 @@ bool PosixSerialPort::setQueueSizes(std::size_t, std::size_t) { return fd_ >= 0;
 
 bool PosixSerialPort::purge(bool) { return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0; }
 
-bool PosixSerialPort::clearErrors(PortStatus &status) {
+bool PosixSerialPort::clearErrors(PortStatus& status) {
   if (fd_ < 0) return false;
   int in = 0, out = 0;
   ::ioctl(fd_, FIONREAD, &in);

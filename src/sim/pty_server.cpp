@@ -20,7 +20,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::microseconds kSpinMargin(300);
 
-std::runtime_error systemError(const char *what) {
+std::runtime_error systemError(const char* what) {
   return std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
@@ -112,7 +112,7 @@ void PtyServer::serve(const std::vector<UnitOnLine>& units, unsigned wireBaud,
                       const std::atomic<bool>& stop) {
   if (units.empty()) return;
   bool anyListening = false;
-  for (const UnitOnLine &unit : units)
+  for (const UnitOnLine& unit : units)
     anyListening =
         anyListening || unit.listening.baud || unit.listening.parity || unit.listening.stopBits;
   FrameAssembler assembler(units.front().line->frameSize(), std::chrono::milliseconds(50));
@@ -148,10 +148,10 @@ void PtyServer::serve(const std::vector<UnitOnLine>& units, unsigned wireBaud,
         // Read once per burst: the host does not change its settings while
         // it waits for a reply.
         const std::optional<WireSettings> wire = anyListening ? hostSettings() : std::nullopt;
-        for (auto &frame : frames) {
+        for (auto& frame : frames) {
           std::vector<std::uint8_t> reply;
           unsigned delayMs = 0;
-          for (const UnitOnLine &unit : units) {
+          for (const UnitOnLine& unit : units) {
             if (anyListening && (!wire || !unit.listening.accepts(*wire))) continue;
             reply = unit.line->respond(frame.bytes);
             delayMs = unit.line->delayMs();
@@ -166,7 +166,7 @@ void PtyServer::serve(const std::vector<UnitOnLine>& units, unsigned wireBaud,
       }
     }
     while (!pending.empty() && pending.front().due <= Clock::now()) {
-      const auto &bytes = pending.front().bytes;
+      const auto& bytes = pending.front().bytes;
       std::size_t written = 0;
       int stalls = 0;
       while (written < bytes.size()) {

@@ -34,12 +34,12 @@ struct UnitListening {
   std::optional<unsigned> baud;
   std::optional<Parity> parity;
   std::optional<StopBits> stopBits;
-  bool accepts(const WireSettings &wire) const;
+  bool accepts(const WireSettings& wire) const;
 };
 
 // One unit of several on the line.
 struct UnitOnLine {
-  DeviceLine *line = nullptr;
+  DeviceLine* line = nullptr;
   UnitListening listening;
 };
 
@@ -47,21 +47,21 @@ class PtyServer {
  public:
   PtyServer() = default;
   ~PtyServer();
-  PtyServer(const PtyServer &) = delete;
-  PtyServer &operator=(const PtyServer &) = delete;
+  PtyServer(const PtyServer&) = delete;
+  PtyServer& operator=(const PtyServer&) = delete;
 
   // Opens the pseudo-terminal; throws std::runtime_error on failure.
   void open();
-  const std::string &slavePath() const { return slavePath_; }
+  const std::string& slavePath() const { return slavePath_; }
 
   // Serves until `stop` becomes true (checked at least every 100 ms and on
   // every interrupted wait).
-  void serve(DeviceLine &line, unsigned wireBaud, const std::atomic<bool> &stop);
+  void serve(DeviceLine& line, unsigned wireBaud, const std::atomic<bool>& stop);
   // Several units on one line (all with the same frame size): each frame
   // goes to the units listening at the host's current line settings, and
   // the first reply goes back (units answer only their own address).
-  void serve(const std::vector<UnitOnLine> &units, unsigned wireBaud,
-             const std::atomic<bool> &stop);
+  void serve(const std::vector<UnitOnLine>& units, unsigned wireBaud,
+             const std::atomic<bool>& stop);
 
   // The host's line settings as the terminal holds them now.
   std::optional<WireSettings> hostSettings() const;

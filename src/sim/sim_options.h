@@ -19,7 +19,7 @@ struct UnitSpec {
 };
 
 // "ADDRESS[:SPEED[:PARITY[:STOP]]]": PARITY none, even or odd, STOP 1 or 2.
-UnitSpec parseUnitSpec(const std::string &text);
+UnitSpec parseUnitSpec(const std::string& text);
 
 struct SimOptions {
   DeviceSetup device;
@@ -34,8 +34,8 @@ struct SimOptions {
   bool help = false;
 };
 
-SimOptions parseSimOptions(const std::vector<std::string> &arguments);
+SimOptions parseSimOptions(const std::vector<std::string>& arguments);
 
-extern const char *const kSimUsage;
+extern const char* const kSimUsage;
 
 }  // namespace vesk::sim
