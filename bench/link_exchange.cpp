@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include "../tests/core/link/scripted_port.h"
 #include "../tests/platform/pty_peer.h"
 #include "link/link.h"
 #include "platform/posix_serial_port.h"
@@ -13,8 +14,18 @@
 
 namespace {
 
+// Counts the trace events it is told of, at no cost of its own.
+struct CountingTrace final : vesk::TraceObserver {
+  void onTraceEvent(const vesk::TraceEvent& event) override {
+    benchmark::DoNotOptimize(event.bytes.data());
+    ++events;
+  }
+  std::size_t events = 0;
+};
+
 template <typename Port>
-void exchange(benchmark::State& state, bool rs485, bool connectFirst = false) {
+void exchange(benchmark::State& state, bool rs485, bool connectFirst = false,
+              vesk::TraceObserver* trace = nullptr) {
   vesk::testing::PtyPeer peer(rs485);
   if (!peer.ready()) {
     state.SkipWithError("no pseudo-terminal");
@@ -26,6 +37,7 @@ void exchange(benchmark::State& state, bool rs485, bool connectFirst = false) {
   link.Connected = 1;
   link.LinkMode = rs485 ? vesk::kLinkRs485 : vesk::kLinkUsb;
   link.BaudIndex = 3;
+  link.Trace = trace;
   vesk::FrameData out{};
   // After a connection test the link knows that the peer seals its USB
   // replies and checks every one; without it replies are taken unchecked.
@@ -56,6 +68,40 @@ void BM_PosixExchangeUsbChecked(benchmark::State& state) {
 }
 void BM_PosixExchangeRs485(benchmark::State& state) {
   exchange<vesk::PosixSerialPort>(state, true);
+}
+// The same with every frame traced: the trace off costs one pointer test
+// per event, so the two without trace must not differ measurably.
+void BM_PosixExchangeRs485Traced(benchmark::State& state) {
+  CountingTrace trace;
+  exchange<vesk::PosixSerialPort>(state, true, false, &trace);
+}
+
+// The link's own share of an exchange over a port in memory, where the
+// trace would show if it cost anything: off, then told every event.
+void inMemoryExchange(benchmark::State& state, vesk::TraceObserver* trace) {
+  vesk::testing::ManualClock clock;
+  vesk::testing::ScriptedPort port(clock);
+  vesk::testing::FakeUnit unit;
+  unit.rs485 = true;
+  port.responder = unit.responder();
+  vesk::TSprintM link(port, clock);
+  link.PortName = "(mem)";
+  link.Connected = 1;
+  link.LinkMode = vesk::kLinkRs485;
+  link.BaudIndex = 3;
+  link.Trace = trace;
+  vesk::FrameData out{};
+  for (auto _ : state) {
+    if (link.ReadClock(out) != vesk::kSuccess) {
+      state.SkipWithError("exchange failed");
+      return;
+    }
+  }
+}
+void BM_InMemoryExchangeTraceOff(benchmark::State& state) { inMemoryExchange(state, nullptr); }
+void BM_InMemoryExchangeTraceOn(benchmark::State& state) {
+  CountingTrace trace;
+  inMemoryExchange(state, &trace);
 }
 
 // The reply check alone, over the frame and then over password and frame
@@ -97,6 +143,9 @@ BENCHMARK(BM_PosixExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PosixExchangeUsbChecked)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ReplySealCheck);
 BENCHMARK(BM_PosixExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PosixExchangeRs485Traced)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InMemoryExchangeTraceOff);
+BENCHMARK(BM_InMemoryExchangeTraceOn);
 BENCHMARK(BM_PosixOpenClose)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_QSerialPortExchangeUsb)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_QSerialPortExchangeRs485)->Unit(benchmark::kMicrosecond)->UseRealTime();

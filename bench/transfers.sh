@@ -6,12 +6,20 @@
 # read-back check and the backup (also onto an empty device). Prints one
 # line per measurement, seconds.
 #
+# Lost replies: the substation read clean, with its 100th request
+# unanswered, and with every 101st unanswered. The line scan: the time per
+# silent address at 38400 and 9600 bit/s (100 addresses where no unit
+# answers, on a line paced at that speed).
+#
 # On an idle machine: empty device 0.14 s, configuration without logic
 # 0.60 s, substation 0.99 s (142 exchanges, 0.96 s of line), large 2.94 s
 # (422 exchanges, 2.86 s of line), against 35.6 s for --full (which an
 # empty device took before a length word of 0 counted as nothing in use);
 # writing substation 0.90 s unchecked, 1.77 s checked, 2.64 s with backup,
 # 1.77 s with the backup of an empty device.
+# On a loaded one: substation clean 1.00 s, one lost reply 1.06 s,
+# --drop-every 101 1.06-1.11 s; the scan 75 ms per silent address at 38400
+# bit/s (18.5 s for 247 addresses) and 142 ms at 9600 (35 s).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${VESK_BUILD:-build}
@@ -33,13 +41,15 @@ stop_sim() {
 }
 trap 'stop_sim; rm -rf "$work"' EXIT
 
-# start_sim [PROJECT]: a simulator on the paced line, its port in $port;
-# without a project the device has never been written.
+# start_sim [PROJECT [OPTIONS...]]: a simulator on the paced line, its
+# port in $port; without a project (or with "") the device has never been
+# written.
 start_sim() {
   stop_sim
   local load=()
   [ -n "${1:-}" ] && load=(--load "$1")
-  "$sim" --wire-baud 115200 "${load[@]}" >"$work/sim.out" 2>"$work/sim.err" &
+  [ $# -gt 0 ] && shift
+  "$sim" --wire-baud 115200 "${load[@]}" "$@" >"$work/sim.out" 2>"$work/sim.err" &
   sim_pid=$!
   port=
   for _ in $(seq 100); do
@@ -99,4 +109,30 @@ for run in 1 2; do
   timed "write substation, checked, no backup, run $run" "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
   timed "write substation, unchecked, no backup, run $run" env VESK_WRITE_NO_VERIFY=1 "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
   timed "write substation, checked, with backup, run $run" "$vesk" write "$work/substation.kr5" --port "$port"
+done
+
+start_sim "$work/substation.kr5"
+timed "read substation, clean" "$vesk" read -o "$work/back.kr5" --port "$port"
+start_sim "$work/substation.kr5" --drop-every 100
+timed "read substation, one lost reply" "$vesk" read -o "$work/back.kr5" --port "$port"
+start_sim "$work/substation.kr5" --drop-every 101
+for run in 1 2 3; do
+  timed "read substation, --drop-every 101, run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
+done
+
+for speed in 38400 9600; do
+  stop_sim
+  "$sim" --unit 247:4800 --wire-baud "$speed" >"$work/sim.out" 2>"$work/sim.err" &
+  sim_pid=$!
+  port=
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^PORT //p' "$work/sim.out" | head -n 1)
+    [ -n "$port" ] && break
+    sleep 0.05
+  done
+  start=$(date +%s.%N)
+  "$vesk" scan --port "$port" --speeds "$speed" --addresses 1-100 >/dev/null 2>&1
+  end=$(date +%s.%N)
+  printf '%-44s %7.1f ms\n' "scan at $speed bit/s, per silent address" \
+    "$(echo "($end - $start) * 1000 / 100" | bc -l)"
 done

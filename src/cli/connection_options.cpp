@@ -6,6 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/interrupts.h"
+#include "cli/trace_option.h"
 #include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
@@ -47,6 +48,7 @@ class QtDeviceConnection final : public DeviceConnection {
     link_.Progress = &progress_;
     link_.Notices = &messages_;
     link_.Cancel = &cancel_;
+    link_.Trace = activeTrace();
     watchInterrupts(cancel_);
   }
   ~QtDeviceConnection() override { stopWatchingInterrupts(); }
@@ -189,6 +191,30 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
       return nullptr;
   }
   return nullptr;
+}
+
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions& options, std::string& error) {
+  ensureApplication();
+  auto connection = std::make_unique<QtDeviceConnection>();
+  TSprintM& link = connection->link();
+  std::string selected;
+  if (options.port.empty()) {
+    const PortList list = listPorts(/*automaticChoice=*/true);
+    if (list.selected >= 0) selected = list.items[static_cast<std::size_t>(list.selected)];
+  } else {
+    selected = options.port.front() == '(' ? options.port : "(" + options.port + ")";
+  }
+  if (selected.empty() || selected == kChoosePortItem) {
+    error = "COM порт не найден";
+    return nullptr;
+  }
+  link.PortName = selected;
+  link.LinkMode = kLinkRs485;
+  link.ModbusAddress = options.address;
+  link.BaudIndex = options.baud;
+  link.ParityIndex = options.parity;
+  link.StopBitsIndex = options.stop;
+  return connection;
 }
 
 void DeviceConnection::holdInterruptsForWrite() { cli::holdInterruptsForWrite(); }

@@ -63,6 +63,12 @@ inline constexpr const char* kRepliesNotVerifiedText =
 std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
                                                 std::string& error);
 
+// The link on the chosen port (or the automatic choice) with the RS-485
+// line of the options, not connected and without the connection test: for
+// the line scan, which tries every address itself. Null with the user's
+// message in error when no port can be chosen.
+std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions& options, std::string& error);
+
 // connectDevice for a command: on failure the message goes to standard
 // error as "Ошибка: <text>" and null is returned. The link's progress
 // indicator is already set.

@@ -6,6 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/trace_option.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -35,6 +36,12 @@ int run(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    args = vesk::cli::takeTraceOption(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 2;
+  }
   try {
     const int status = it->second.run(args);
     // A command that told the user of an error never reports success.

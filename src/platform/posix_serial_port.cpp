@@ -91,6 +91,8 @@ bool PosixSerialPort::applySettings(const LineSettings& s) {
   t.c_cflag |= CLOCAL | CREAD;
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   t.c_cflag |= s.dataBits == 7 ? CS7 : CS8;
+  // cfmakeraw leaves the parity check as it was; without parity it is off.
+  t.c_iflag &= ~static_cast<tcflag_t>(INPCK);
   if (s.parity != Parity::None) {
     t.c_cflag |= PARENB;
     if (s.parity == Parity::Odd) t.c_cflag |= PARODD;
@@ -103,7 +105,16 @@ bool PosixSerialPort::applySettings(const LineSettings& s) {
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
   if (::cfsetispeed(&t, speed) != 0 || ::cfsetospeed(&t, speed) != 0) return false;
-  if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+  if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
+    // A pseudo-terminal drops PARENB; when that was the only change asked
+    // for, tcsetattr reports that nothing could be done. What the terminal
+    // holds then is all it can hold of the request.
+    termios held{};
+    const tcflag_t parity = PARENB;
+    if (::tcgetattr(fd_, &held) != 0 || (held.c_cflag | parity) != (t.c_cflag | parity) ||
+        held.c_iflag != t.c_iflag || ::cfgetospeed(&held) != speed)
+      return false;
+  }
   if (!s.hardwareFlowControl) {
     // Modem lines low; pseudo-terminals have none, which is fine.
     int lines = TIOCM_DTR | TIOCM_RTS;

@@ -10,6 +10,8 @@
 #include <exception>
 #include <stdexcept>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -85,12 +87,26 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     options.device.knownFaultCodes = faultCodes(options.cataloguePath);
-    SimulatedDevice device(options.device);
-    if (!options.projectPath.empty()) {
-      const ProjectImages images = readProjectImages(options.projectPath);
-      device.load(images.configuration, images.logic);
+    // Every unit of a shared line is a control unit of its own, all
+    // loaded alike.
+    const std::size_t unitCount = options.units.empty() ? 1 : options.units.size();
+    std::vector<std::unique_ptr<SimulatedDevice>> devices;
+    std::vector<std::unique_ptr<DeviceLine>> lines;
+    std::vector<UnitOnLine> units;
+    std::optional<ProjectImages> images;
+    if (!options.projectPath.empty()) images = readProjectImages(options.projectPath);
+    for (std::size_t i = 0; i < unitCount; ++i) {
+      devices.push_back(std::make_unique<SimulatedDevice>(options.device));
+      if (images) devices.back()->load(images->configuration, images->logic);
+      LineSetup setup = options.line;
+      UnitListening listening;
+      if (!options.units.empty()) {
+        setup.slaveAddress = options.units[i].address;
+        listening = options.units[i].listening;
+      }
+      lines.push_back(std::make_unique<DeviceLine>(*devices.back(), setup));
+      units.push_back({lines.back().get(), listening});
     }
-    DeviceLine line(device, options.line);
     PtyServer server;
     server.open();
     portPath = server.slavePath();
@@ -116,7 +132,7 @@ int main(int argc, char** argv) {
     // Announced first, so whoever reads the port line finds it listed too.
     std::printf("PORT %s\n", server.slavePath().c_str());
     std::fflush(stdout);
-    server.serve(line, options.wireBaud, gStop);
+    server.serve(units, options.wireBaud, gStop);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vesk-sim: %s\n", e.what());
     status = 1;

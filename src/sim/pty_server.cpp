@@ -64,8 +64,58 @@ std::chrono::nanoseconds PtyServer::lineTime(std::size_t bytes, unsigned baud) {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(bytes) * 10 * 1'000'000'000LL / baud);
 }
 
+bool UnitListening::accepts(const WireSettings& wire) const {
+  return (!baud || *baud == wire.baud) && (!parity || *parity == wire.parity) &&
+         (!stopBits || *stopBits == wire.stopBits);
+}
+
+std::optional<WireSettings> PtyServer::hostSettings() const {
+  termios tio{};
+  if (slave_ < 0 || ::tcgetattr(slave_, &tio) != 0) return std::nullopt;
+  WireSettings wire;
+  switch (::cfgetospeed(&tio)) {
+    case B4800:
+      wire.baud = 4800;
+      break;
+    case B9600:
+      wire.baud = 9600;
+      break;
+    case B19200:
+      wire.baud = 19200;
+      break;
+    case B38400:
+      wire.baud = 38400;
+      break;
+    case B57600:
+      wire.baud = 57600;
+      break;
+    case B115200:
+      wire.baud = 115200;
+      break;
+    default:
+      wire.baud = 0;
+      break;
+  }
+  // The pseudo-terminal driver clears PARENB whatever the host sets, but
+  // keeps PARODD and the input parity check the host turns on with it.
+  if ((tio.c_cflag & PARENB) != 0 || (tio.c_iflag & INPCK) != 0)
+    wire.parity = (tio.c_cflag & PARODD) != 0 ? Parity::Odd : Parity::Even;
+  if ((tio.c_cflag & CSTOPB) != 0) wire.stopBits = StopBits::Two;
+  return wire;
+}
+
 void PtyServer::serve(DeviceLine& line, unsigned wireBaud, const std::atomic<bool>& stop) {
-  FrameAssembler assembler(line.frameSize(), std::chrono::milliseconds(50));
+  serve(std::vector<UnitOnLine>{UnitOnLine{&line, {}}}, wireBaud, stop);
+}
+
+void PtyServer::serve(const std::vector<UnitOnLine>& units, unsigned wireBaud,
+                      const std::atomic<bool>& stop) {
+  if (units.empty()) return;
+  bool anyListening = false;
+  for (const UnitOnLine& unit : units)
+    anyListening =
+        anyListening || unit.listening.baud || unit.listening.parity || unit.listening.stopBits;
+  FrameAssembler assembler(units.front().line->frameSize(), std::chrono::milliseconds(50));
   std::deque<PendingReply> pending;
   std::vector<FrameAssembler::Frame> frames;
   std::uint8_t buffer[512];
@@ -95,11 +145,21 @@ void PtyServer::serve(DeviceLine& line, unsigned wireBaud, const std::atomic<boo
         frames.clear();
         const auto arrived = Clock::now();
         assembler.feed(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(n)), arrived, frames);
+        // Read once per burst: the host does not change its settings while
+        // it waits for a reply.
+        const std::optional<WireSettings> wire = anyListening ? hostSettings() : std::nullopt;
         for (auto& frame : frames) {
-          std::vector<std::uint8_t> reply = line.respond(frame.bytes);
+          std::vector<std::uint8_t> reply;
+          unsigned delayMs = 0;
+          for (const UnitOnLine& unit : units) {
+            if (anyListening && (!wire || !unit.listening.accepts(*wire))) continue;
+            reply = unit.line->respond(frame.bytes);
+            delayMs = unit.line->delayMs();
+            if (!reply.empty()) break;
+          }
           if (reply.empty()) continue;
           auto due = frame.firstByte + lineTime(frame.bytes.size() + reply.size(), wireBaud) +
-                     std::chrono::milliseconds(line.delayMs());
+                     std::chrono::milliseconds(delayMs);
           if (!pending.empty() && due < pending.back().due) due = pending.back().due;
           pending.push_back({due, std::move(reply)});
         }

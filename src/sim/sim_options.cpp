@@ -29,10 +29,61 @@ std::pair<unsigned long, unsigned long> parsePair(const std::string& option, con
 
 }  // namespace
 
+UnitSpec parseUnitSpec(const std::string& text) {
+  const std::string option = "--unit";
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto colon = text.find(':', start);
+    parts.push_back(
+        text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() > 4)
+    throw std::invalid_argument(option + ": expected ADDRESS[:SPEED[:PARITY[:STOP]]], got \"" +
+                                text + "\"");
+  UnitSpec unit;
+  unit.address = static_cast<std::uint8_t>(parseNumber(option, parts[0], 1, 247));
+  if (parts.size() > 1) {
+    const unsigned long speed = parseNumber(option, parts[1], 1, 115200);
+    if (speed != 4800 && speed != 9600 && speed != 19200 && speed != 38400 && speed != 57600 &&
+        speed != 115200)
+      throw std::invalid_argument(
+          option + ": speed 4800, 9600, 19200, 38400, 57600 or 115200, got \"" + parts[1] + "\"");
+    unit.listening.baud = static_cast<unsigned>(speed);
+  }
+  if (parts.size() > 2) {
+    const std::string& p = parts[2];
+    if (p == "none" || p == "n" || p == "N")
+      unit.listening.parity = Parity::None;
+    else if (p == "even" || p == "e" || p == "E")
+      unit.listening.parity = Parity::Even;
+    else if (p == "odd" || p == "o" || p == "O")
+      unit.listening.parity = Parity::Odd;
+    else
+      throw std::invalid_argument(option + ": parity none, even or odd, got \"" + p + "\"");
+  }
+  if (parts.size() > 3) {
+    if (parts[3] == "1")
+      unit.listening.stopBits = StopBits::One;
+    else if (parts[3] == "2")
+      unit.listening.stopBits = StopBits::Two;
+    else
+      throw std::invalid_argument(option + ": stop bits 1 or 2, got \"" + parts[3] + "\"");
+  }
+  return unit;
+}
+
 const char* const kSimUsage =
     "usage: vesk-sim [options]\n"
     "Serves an emulated control unit on a pseudo-terminal; prints PORT <path> first.\n"
     "  --rs485 --address N      MODBUS envelope, answer only slave address N (1..247)\n"
+    "  --unit ADDRESS[:SPEED[:PARITY[:STOP]]]\n"
+    "                           (repeatable) one of several units on an RS-485 line,\n"
+    "                           answering only its address, and only while the host's\n"
+    "                           port is set to the given speed, parity (none, even,\n"
+    "                           odd) and stop bits (1, 2)\n"
     "  --password N             demand the password N (0..9999)\n"
     "  --load PROJECT.kr5       preload configuration and logic memory\n"
     "  --name NAME              name in the port list (default vesk-sim-<pty>)\n"
@@ -62,7 +113,10 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     const auto count = [&]() { return static_cast<unsigned>(parseNumber(option, value(), 0, 1'000'000'000)); };
     if (option == "--help" || option == "-h") options.help = true;
     else if (option == "--rs485") options.line.rs485 = true;
-    else if (option == "--address") options.line.slaveAddress = static_cast<std::uint8_t>(parseNumber(option, value(), 1, 247));
+    else if (option == "--unit") {
+      options.units.push_back(parseUnitSpec(value()));
+      options.line.rs485 = true;
+    } else if (option == "--address") options.line.slaveAddress = static_cast<std::uint8_t>(parseNumber(option, value(), 1, 247));
     else if (option == "--password") {
       options.line.password = static_cast<std::uint32_t>(parseNumber(option, value(), 0, 9999));
       options.line.passwordRequired = true;

@@ -7,9 +7,19 @@
 #include <vector>
 
 #include "sim/device_line.h"
+#include "sim/pty_server.h"
 #include "sim/simulated_device.h"
 
 namespace vesk::sim {
+
+// One of several units on an RS-485 line (--unit).
+struct UnitSpec {
+  std::uint8_t address = 1;
+  UnitListening listening;
+};
+
+// "ADDRESS[:SPEED[:PARITY[:STOP]]]": PARITY none, even or odd, STOP 1 or 2.
+UnitSpec parseUnitSpec(const std::string& text);
 
 struct SimOptions {
   DeviceSetup device;
@@ -19,6 +29,8 @@ struct SimOptions {
   std::string linkPath;       // --link
   std::string cataloguePath;  // --catalogue; empty = the default search
   unsigned wireBaud = 0;
+  // Units sharing one RS-485 line; empty: the one unit of --address.
+  std::vector<UnitSpec> units;
   bool help = false;
 };
 

@@ -51,8 +51,7 @@ std::string portNameFromConnectionString(const std::string& connectionString) {
 }
 
 std::optional<LineSettings> lineSettingsFor(std::int32_t linkMode, std::int32_t baudIndex,
-                                            std::int32_t parityIndex,
-                                            std::int32_t stopBitsIndex) {
+                                            std::int32_t parityIndex, std::int32_t stopBitsIndex) {
   LineSettings settings;  // 8 data bits, binary, parity check on, no flow control
   if (linkMode == kLinkUsb) {
     settings.baudRate = kLineTable[kUsbLineRow].baud;
@@ -102,7 +101,8 @@ void TSprintM::closePort() {
   PortHandle = nullptr;
 }
 
-// --- the port -----------------------------------------------------------------
+// --- the port
+// -----------------------------------------------------------------
 
 ResultCode TSprintM::OpenPort() {
   const std::string name = portNameFromConnectionString(PortName);
@@ -153,116 +153,221 @@ ResultCode TSprintM::OpenPort() {
   return kSuccess;
 }
 
-ResultCode TSprintM::ExchangeUsb() {
-  if (OpenPort() != kSuccess) return kFailure;
-  Events.processEvents();
-  if (!Port.purge(true)) {
-    closePort();
-    if (Progress != nullptr) Progress->setPosition(0);
-    return kFailure;
-  }
-  Events.processEvents();
+ResultCode TSprintM::ExchangeUsb() { return exchangeOnce(false); }
 
-  const std::span<const std::uint8_t> request(FrameArea.data() + kFrameAreaFrame,
-                                              kFrameWithCrcSize);
-  if (!writeDone(Port.write(request), kFrameWithCrcSize)) {
-    closePort();
-    return kFailure;
-  }
+ResultCode TSprintM::ExchangeRs485() { return exchangeOnce(true); }
 
-  Frame39 received{};
-  std::size_t got = 0;
-  const std::uint64_t deadline = Clock.nowMs() + kExchangeDeadlineMs;
-  while (Clock.nowMs() <= deadline && got < received.size()) {
-    const IoResult r = Port.read(std::span<std::uint8_t>(received.data() + got, received.size() - got));
-    if (r.status == IoStatus::Error) {
-      closePort();
-      return kFailure;
-    }
-    got += std::min(r.count, received.size() - got);
-  }
-  // A reply that is complete only after the deadline still counts as late.
-  if (Clock.nowMs() >= deadline || got < received.size()) {
-    closePort();
-    return kFailure;
-  }
-
-  // A unit that sealed its connection test seals every reply: one that
-  // does not match was changed on the way and is retried like an RS-485
-  // reply with a bad checksum. FrameArea still holds the request.
-  if (!connectionTest_ &&
-      !replySealValid(received, UsbReplySeal, PasswordRequired == 1, Password)) {
-    Port.purge(true);
-    closePort();
-    return kFailure;
-  }
-
-  std::copy(received.begin(), received.end(), FrameArea.begin() + kFrameAreaFrame);
-  Port.purge(true);
-  closePort();
-  return kSuccess;
+void TSprintM::traceEvent(TraceDirection direction, std::span<const std::uint8_t> bytes,
+                          TraceFailure failure, std::uint64_t waitedMs) {
+  TraceEvent event;
+  event.ms = Clock.nowMs();
+  event.direction = direction;
+  event.bytes = bytes;
+  event.failure = failure;
+  event.waitedMs = waitedMs;
+  event.command = command_;
+  event.request =
+      std::span<const std::uint8_t>(FrameArea.data() + kFrameAreaFrame, kFrameWithCrcSize);
+  Trace->onTraceEvent(event);
 }
 
-ResultCode TSprintM::ExchangeRs485() {
-  if (OpenPort() != kSuccess) return kFailure;
+bool TSprintM::headerMatches(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const {
+  // The connection test is what finds out whether headers come back.
+  if (!RepliesEchoHeader || connectionTest_) return true;
+  return std::equal(reply.begin(), reply.begin() + frame::kCode,
+                    FrameArea.begin() + kFrameAreaFrame);
+}
+
+TSprintM::Verdict TSprintM::judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const {
+  // A unit that sealed its connection test seals every reply: one that
+  // does not match was changed on the way and is retried like an RS-485
+  // reply with a bad checksum.
+  if (!connectionTest_ && !replySealValid(reply, UsbReplySeal, PasswordRequired == 1, Password))
+    return Verdict::Checksum;
+  return headerMatches(reply) ? Verdict::Take : Verdict::Discard;
+}
+
+TSprintM::Verdict TSprintM::judgeRs485(
+    std::span<const std::uint8_t, kEnvelopeSize> envelope) const {
+  if (!envelopeCrcValid(envelope)) return Verdict::Checksum;
+  // Several units may share the line: a sound reply from another address
+  // (a late answer to an earlier request to it) is not this one's answer.
+  if (envelope[0] != static_cast<std::uint8_t>(ModbusAddress & 0xFF) ||
+      envelope[1] != kModbusFunction)
+    return Verdict::Discard;
+  const std::span<const std::uint8_t, kFrameWithCrcSize> reply(envelope.data() + 2,
+                                                               kFrameWithCrcSize);
+  const bool withPassword = PasswordRequired == 1 && !connectionTest_;
+  if (!replyChecksumValid(reply, withPassword, Password)) return Verdict::Checksum;
+  if (!headerMatches(reply)) return Verdict::Discard;
+  return reply[frame::kCode] == frame::kStatusRefused ? Verdict::Refused : Verdict::Take;
+}
+
+ResultCode TSprintM::exchangeOnce(bool rs485) {
+  const auto fail = [this](TraceFailure why, std::uint64_t waited = 0) {
+    lastFailure_ = why;
+    if (Trace != nullptr) traceEvent(TraceDirection::Failed, {}, why, waited);
+    return kFailure;
+  };
+  if (OpenPort() != kSuccess) return fail(TraceFailure::PortError);
   Events.processEvents();
   if (!Port.purge(true)) {
     closePort();
     if (Progress != nullptr) Progress->setPosition(0);
-    return kFailure;
+    return fail(TraceFailure::PortError);
   }
   Events.processEvents();
-  Events.processEvents();
+  if (rs485) Events.processEvents();
 
   const std::span<const std::uint8_t, kFrameWithCrcSize> frameAndCrc(
       FrameArea.data() + kFrameAreaFrame, kFrameWithCrcSize);
-  Envelope buffer = buildEnvelope(static_cast<std::uint8_t>(ModbusAddress & 0xFF), frameAndCrc);
-  if (!writeDone(Port.write(buffer), kEnvelopeSize)) {
-    closePort();
-    return kFailure;
+  Envelope envelope{};
+  std::span<const std::uint8_t> request = frameAndCrc;
+  if (rs485) {
+    envelope = buildEnvelope(static_cast<std::uint8_t>(ModbusAddress & 0xFF), frameAndCrc);
+    request = envelope;
+  }
+  const std::size_t replySize = rs485 ? kEnvelopeSize : kFrameWithCrcSize;
+  const std::uint64_t lineMs = lineTimeMs(request.size() + replySize, Line);
+  const std::uint64_t wait = retrying_ ? kFullReplyWaitMs : ReplyWaits.firstWaitMs(kind_, lineMs);
+  lastWaitMs_ = wait;
+  if (rs485 && wait < kFullReplyWaitMs) {
+    // The RS-485 read time-outs let one read block for half a second or
+    // more; a short wait polls instead, as the USB line always does.
+    PortTimeouts polling = Timeouts;
+    polling.readInterval = PortTimeouts::kWaitForever;
+    polling.readTotalMultiplier = PortTimeouts::kWaitForever;
+    polling.readTotalConstant = 2;
+    Port.applyTimeouts(polling);
   }
 
-  // Missing bytes stay zero; the checks below reject an incomplete reply.
-  buffer.fill(0);
+  if (Trace != nullptr) traceEvent(TraceDirection::Sent, request);
+  if (!writeDone(Port.write(request), request.size())) {
+    closePort();
+    return fail(TraceFailure::PortError);
+  }
+
+  // Whole replies are judged as they come; one that answers something else
+  // is dropped and the wait goes on until the deadline.
+  std::array<std::uint8_t, kEnvelopeSize> buffer{};
   std::size_t got = 0;
-  const std::uint64_t deadline = Clock.nowMs() + kExchangeDeadlineMs;
-  while (Clock.nowMs() <= deadline && got < buffer.size()) {
-    const IoResult r = Port.read(std::span<std::uint8_t>(buffer.data() + got, buffer.size() - got));
+  const std::uint64_t sentAt = Clock.nowMs();
+  const std::uint64_t deadline = sentAt + wait;
+  while (Clock.nowMs() <= deadline) {
+    const IoResult r = Port.read(std::span<std::uint8_t>(buffer.data() + got, replySize - got));
     if (r.status == IoStatus::Error) {
       closePort();
-      return kFailure;
+      return fail(TraceFailure::PortError);
     }
-    got += std::min(r.count, buffer.size() - got);
-  }
-
-  const bool withPassword = PasswordRequired == 1;
-  const std::span<const std::uint8_t, kFrameWithCrcSize> reply(buffer.data() + 2,
-                                                               kFrameWithCrcSize);
-  if (!envelopeCrcValid(buffer) || !replyChecksumValid(reply, withPassword, Password) ||
-      reply[frame::kCode] == frame::kStatusRefused) {
+    got += std::min(r.count, replySize - got);
+    if (got < replySize) continue;
+    const std::span<const std::uint8_t> received(buffer.data(), replySize);
+    if (Trace != nullptr) traceEvent(TraceDirection::Received, received);
+    got = 0;
+    // Over USB a reply that is complete only after the deadline still
+    // counts as late.
+    if (!rs485 && Clock.nowMs() >= deadline) break;
+    const Verdict verdict =
+        rs485
+            ? judgeRs485(std::span<const std::uint8_t, kEnvelopeSize>(buffer.data(), kEnvelopeSize))
+            : judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize>(buffer.data(),
+                                                                        kFrameWithCrcSize));
+    if (verdict == Verdict::Discard) {
+      if (Trace != nullptr) traceEvent(TraceDirection::Failed, {}, TraceFailure::Discarded);
+      continue;
+    }
+    if (verdict != Verdict::Take) {
+      Port.purge(true);
+      closePort();
+      return fail(verdict == Verdict::Refused ? TraceFailure::Refused : TraceFailure::Checksum);
+    }
+    const std::uint64_t took = Clock.nowMs() - sentAt;
+    ReplyWaits.observe(kind_, took > lineMs ? took - lineMs : 0);
+    const std::uint8_t* reply = buffer.data() + (rs485 ? 2 : 0);
+    if (rs485) {
+      const bool withPassword = PasswordRequired == 1 && !connectionTest_;
+      const std::array<std::uint8_t, 4> prefix =
+          withPassword ? passwordPrefix(Password) : std::array<std::uint8_t, 4>{};
+      std::copy(prefix.begin(), prefix.end(), FrameArea.begin());
+    }
+    std::copy_n(reply, kFrameWithCrcSize, FrameArea.begin() + kFrameAreaFrame);
+    if (drainMs_ > 0) drainLateReplies(rs485);
     Port.purge(true);
     closePort();
-    return kFailure;
+    return kSuccess;
   }
-
-  const std::array<std::uint8_t, 4> prefix =
-      withPassword ? passwordPrefix(Password) : std::array<std::uint8_t, 4>{};
-  std::copy(prefix.begin(), prefix.end(), FrameArea.begin());
-  std::copy(reply.begin(), reply.end(), FrameArea.begin() + kFrameAreaFrame);
+  if (got > 0 && Trace != nullptr)
+    traceEvent(TraceDirection::Received, std::span<const std::uint8_t>(buffer.data(), got));
   Port.purge(true);
   closePort();
-  return kSuccess;
+  return fail(TraceFailure::NoReply, wait);
+}
+
+void TSprintM::drainLateReplies(bool rs485) {
+  if (rs485) {
+    PortTimeouts polling = Timeouts;
+    polling.readInterval = PortTimeouts::kWaitForever;
+    polling.readTotalMultiplier = PortTimeouts::kWaitForever;
+    polling.readTotalConstant = 2;
+    Port.applyTimeouts(polling);
+  }
+  std::array<std::uint8_t, 64> sink{};
+  bool heard = false;
+  const std::uint64_t until = Clock.nowMs() + drainMs_;
+  while (Clock.nowMs() < until) {
+    const IoResult r = Port.read(sink);
+    if (r.status == IoStatus::Error) break;
+    if (r.count == 0) continue;
+    heard = true;
+    if (Trace != nullptr)
+      traceEvent(TraceDirection::Received,
+                 std::span<const std::uint8_t>(sink.data(), std::min(r.count, sink.size())));
+  }
+  if (heard && Trace != nullptr) traceEvent(TraceDirection::Failed, {}, TraceFailure::Discarded);
 }
 
 ResultCode TSprintM::Exchange() {
   openNoticeShown_ = false;
-  auto once = [this] { return LinkMode == kLinkRs485 ? ExchangeRs485() : ExchangeUsb(); };
+  retrying_ = false;
+  drainMs_ = 0;
+  auto once = [this] { return exchangeOnce(LinkMode == kLinkRs485); };
   if (once() == kSuccess) return kSuccess;
-  // FrameArea still holds the request: the second attempt sends the same bytes.
-  return once();
+  if (Trace != nullptr) traceEvent(TraceDirection::Failed, {}, TraceFailure::Retried);
+  // A unit that does not send the header back gives no way to tell a late
+  // answer to the first try from the answer to the retry: the one taken
+  // may be the late one, and the retry's own would then meet the next
+  // request. It would come about the first try's wait after the one taken,
+  // so the line is listened to that long and what comes is dropped.
+  if (lastFailure_ == TraceFailure::NoReply && !RepliesEchoHeader && !connectionTest_ &&
+      lastWaitMs_ < kFullReplyWaitMs)
+    drainMs_ = lastWaitMs_ + kLearntMarginFloorMs;
+  // FrameArea still holds the request: the second attempt sends the same
+  // bytes, and waits the full time whatever the first one waited.
+  retrying_ = true;
+  const ResultCode result = once();
+  retrying_ = false;
+  drainMs_ = 0;
+  return result;
 }
 
-// --- frame helpers --------------------------------------------------------------
+ResultCode TSprintM::ProbeUnit(std::uint8_t& passwordRequired) {
+  setFrame(0xFF, 0x00, 0x00, 0x0B, 0xE0);
+  zeroData();
+  sealRequest(FrameArea, false, Password, /*connectionTest=*/true);
+  openNoticeShown_ = false;
+  command_ = "ReadPasswordRequired";
+  kind_ = RequestKind::Probe;
+  connectionTest_ = true;
+  retrying_ = false;
+  const ResultCode result = exchangeOnce(/*rs485=*/true);
+  connectionTest_ = false;
+  kind_ = RequestKind::Command;
+  if (result == kSuccess) passwordRequired = replyData()[0];
+  return result;
+}
+
+// --- frame helpers
+// --------------------------------------------------------------
 
 void TSprintM::setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2,
                         std::uint8_t param3, std::uint8_t code) {
@@ -298,18 +403,20 @@ bool TSprintM::replyRefused() const {
   return FrameArea[kFrameAreaFrame + frame::kCode] == frame::kStatusRefused;
 }
 
-ResultCode TSprintM::sendFrame(bool connectionTest) {
+ResultCode TSprintM::sendFrame(RequestKind kind, bool connectionTest) {
   sealRequest(FrameArea, PasswordRequired == 1, Password, connectionTest);
   Events.processEvents();
   connectionTest_ = connectionTest;
+  kind_ = kind;
   const ResultCode result = Exchange();
   connectionTest_ = false;
+  kind_ = RequestKind::Command;
   Events.processEvents();
   return result;
 }
 
-ResultCode TSprintM::sendChecked() {
-  if (sendFrame() != kSuccess || replyRefused()) return kFailure;
+ResultCode TSprintM::sendChecked(RequestKind kind) {
+  if (sendFrame(kind) != kSuccess || replyRefused()) return kFailure;
   return kSuccess;
 }
 
@@ -319,9 +426,10 @@ bool TSprintM::cancelRequested() {
   return true;
 }
 
-bool TSprintM::acquire() {
+bool TSprintM::acquire(const char* command) {
   if (Busy != 0) return false;
   Busy = 1;
+  command_ = command;
   Cancelled = false;
   return true;
 }
@@ -341,16 +449,18 @@ void TSprintM::progressStep() {
   if (Progress != nullptr) Progress->setPosition(Progress->position() + 1);
 }
 
-ResultCode TSprintM::readSingle(std::uint8_t param3, FrameData& destination) {
-  if (Connected == 0 || !acquire()) return kFailure;
+ResultCode TSprintM::readSingle(const char* command, RequestKind kind, std::uint8_t param3,
+                                FrameData& destination) {
+  if (Connected == 0 || !acquire(command)) return kFailure;
   setFrame(0xFF, 0x00, 0x00, param3, 0xE0);
-  const ResultCode result = sendChecked();
+  const ResultCode result = sendChecked(kind);
   if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
   release(false);
   return result;
 }
 
-// --- images -----------------------------------------------------------------------
+// --- images
+// -----------------------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImage() {
   return readPieces(Memory::Configuration, 0, kConfigImageBytes / kFrameDataSize,
@@ -364,7 +474,7 @@ ResultCode TSprintM::WriteConfigImage(std::uint16_t length) {
   constexpr std::size_t kMaxPieces = 1024;
   // Every piece that will be sent must lie inside the caller's image.
   if (pieces < kMaxPieces && Image.size() < pieces * kFrameDataSize) return kFailure;
-  if (!acquire()) return kFailure;
+  if (!acquire("WriteConfigImage")) return kFailure;
 
   setFrameHeader(0x7F, 0x01, 0xC0);
   if (sendChecked() != kSuccess || pieces >= kMaxPieces) {
@@ -399,7 +509,7 @@ ResultCode TSprintM::WriteLogicImage(std::uint32_t length) {
   const std::uint64_t pieces = static_cast<std::uint64_t>(length) / kFrameDataSize + 1;
   constexpr std::uint64_t kMaxPieces = 4096;
   if (pieces < kMaxPieces && Image.size() < pieces * kFrameDataSize) return kFailure;
-  if (!acquire()) return kFailure;
+  if (!acquire("WriteLogicImage")) return kFailure;
 
   setFrameHeader(0x7F, 0x02, 0xC0);
   if (sendChecked() != kSuccess || pieces >= kMaxPieces) {
@@ -426,7 +536,7 @@ ResultCode TSprintM::WriteLogicImage(std::uint32_t length) {
 
 ResultCode TSprintM::ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> destination,
                                    std::uint8_t count) {
-  if (Connected == 0 || destination.size() < count || !acquire()) return kFailure;
+  if (Connected == 0 || destination.size() < count || !acquire("ReadNodeTable")) return kFailure;
   const std::size_t full = count / kFrameDataSize;
   const std::size_t rest = count % kFrameDataSize;
   progressStart(static_cast<int>(full + (rest > 0 ? 1 : 0)));
@@ -441,29 +551,31 @@ ResultCode TSprintM::ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> d
     setFrame(0xFF, static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(length), table,
              static_cast<std::uint8_t>(0xC0 + length));
     progressStep();
-    if (sendChecked() != kSuccess) {
+    if (sendChecked(RequestKind::NodeTable) != kSuccess) {
       release(true);
       return kFailure;
     }
-    std::copy_n(replyData().begin(), length, destination.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy_n(replyData().begin(), length,
+                destination.begin() + static_cast<std::ptrdiff_t>(offset));
   }
   release(true);
   return kSuccess;
 }
 
-// --- single frames ----------------------------------------------------------------
+// --- single frames
+// ----------------------------------------------------------------
 
 ResultCode TSprintM::ReadUnitSetting(std::uint8_t number, FrameData& destination) {
-  if (Connected == 0 || !acquire()) return kFailure;
+  if (Connected == 0 || !acquire("ReadUnitSetting")) return kFailure;
   setFrame(0xFF, number, 0x00, 0x04, 0xE0);
-  const ResultCode result = sendChecked();
+  const ResultCode result = sendChecked(RequestKind::Setting);
   if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
   release(false);
   return result;
 }
 
 ResultCode TSprintM::WriteUnitSetting(std::uint8_t number, const FrameData& source) {
-  if (Connected == 0 || !acquire()) return kFailure;
+  if (Connected == 0 || !acquire("WriteUnitSetting")) return kFailure;
   setFrame(0x7F, 0x07, 0x00, number, 0xE0);
   setData(source);
   const ResultCode result = sendChecked();
@@ -474,11 +586,11 @@ ResultCode TSprintM::WriteUnitSetting(std::uint8_t number, const FrameData& sour
 ResultCode TSprintM::ReadNodeObject(std::uint8_t address, std::uint16_t index,
                                     std::uint8_t subindex, std::uint8_t count,
                                     FrameData& destination) {
-  if (address == 0 || Connected == 0 || !acquire()) return kFailure;
+  if (address == 0 || Connected == 0 || !acquire("ReadNodeObject")) return kFailure;
   setFrame(static_cast<std::uint8_t>(address + 0x80), lo(index), mid(index), subindex, count);
   // The module's answer is handed over whatever its status says; the caller
   // decides what a refusal means for it.
-  const ResultCode result = sendFrame();
+  const ResultCode result = sendFrame(RequestKind::Command);
   if (result == kSuccess) std::copy_n(replyData().begin(), kFrameDataSize, destination.begin());
   release(false);
   return result;
@@ -487,7 +599,7 @@ ResultCode TSprintM::ReadNodeObject(std::uint8_t address, std::uint16_t index,
 ResultCode TSprintM::WriteNodeObject(std::uint8_t address, std::uint16_t index,
                                      std::uint8_t subindex, std::uint8_t count,
                                      const FrameData& source) {
-  if (address == 0 || Connected == 0 || !acquire()) return kFailure;
+  if (address == 0 || Connected == 0 || !acquire("WriteNodeObject")) return kFailure;
   setFrame(address, lo(index), mid(index), subindex, count);
   setData(source);
   const ResultCode result = sendChecked();
@@ -495,10 +607,12 @@ ResultCode TSprintM::WriteNodeObject(std::uint8_t address, std::uint16_t index,
   return result;
 }
 
-ResultCode TSprintM::ReadClock(FrameData& destination) { return readSingle(0x05, destination); }
+ResultCode TSprintM::ReadClock(FrameData& destination) {
+  return readSingle("ReadClock", RequestKind::Clock, 0x05, destination);
+}
 
 ResultCode TSprintM::WriteClock(const FrameData& source) {
-  if (Connected == 0 || !acquire()) return kFailure;
+  if (Connected == 0 || !acquire("WriteClock")) return kFailure;
   setFrame(0x7F, 0x08, 0x00, 0x00, 0xE0);
   setData(source);
   const ResultCode result = sendChecked();
@@ -507,28 +621,29 @@ ResultCode TSprintM::WriteClock(const FrameData& source) {
 }
 
 ResultCode TSprintM::ReadEventJournalDates(FrameData& destination) {
-  return readSingle(0x06, destination);
+  return readSingle("ReadEventJournalDates", RequestKind::JournalHeader, 0x06, destination);
 }
 
 ResultCode TSprintM::ReadEventJournalCounts(FrameData& destination) {
-  return readSingle(0x07, destination);
+  return readSingle("ReadEventJournalCounts", RequestKind::JournalHeader, 0x07, destination);
 }
 
 ResultCode TSprintM::ReadFaultJournalDates(FrameData& destination) {
-  return readSingle(0x08, destination);
+  return readSingle("ReadFaultJournalDates", RequestKind::JournalHeader, 0x08, destination);
 }
 
 ResultCode TSprintM::ReadFaultJournalCounts(FrameData& destination) {
-  return readSingle(0x09, destination);
+  return readSingle("ReadFaultJournalCounts", RequestKind::JournalHeader, 0x09, destination);
 }
 
 ResultCode TSprintM::ReadPanelState(FrameData& destination) {
-  return readSingle(0x0A, destination);
+  return readSingle("ReadPanelState", RequestKind::Command, 0x0A, destination);
 }
 
 ResultCode TSprintM::readRecords(std::uint8_t command, std::size_t recordCount,
                                  std::size_t recordBytes, std::span<std::uint8_t> destination) {
-  if (Connected == 0 || destination.size() < recordCount * recordBytes || !acquire())
+  if (Connected == 0 || destination.size() < recordCount * recordBytes ||
+      !acquire(command == 0x06 ? "ReadEventRecords" : "ReadFaultRecords"))
     return kFailure;
   progressStart(static_cast<int>(recordCount));
   for (std::size_t i = 0; i < recordCount; ++i) {
@@ -540,7 +655,8 @@ ResultCode TSprintM::readRecords(std::uint8_t command, std::size_t recordCount,
              0xC0);
     zeroData();
     progressStep();
-    if (sendChecked() != kSuccess) {
+    if (sendChecked(command == 0x06 ? RequestKind::EventRecord : RequestKind::FaultRecord) !=
+        kSuccess) {
       release(true);
       return kFailure;
     }
@@ -560,13 +676,19 @@ ResultCode TSprintM::ReadFaultRecords(std::span<std::uint8_t> destination) {
 }
 
 ResultCode TSprintM::ReadPasswordRequired(std::uint8_t& destination) {
-  if (Connected == 0 || !acquire()) return kFailure;
-  // Connecting anew finds out anew how the unit seals its USB replies.
+  if (Connected == 0 || !acquire("ReadPasswordRequired")) return kFailure;
+  // Connecting anew finds out anew how the unit seals its USB replies,
+  // whether it sends headers back and how quickly it answers.
   UsbReplySeal = {};
+  RepliesEchoHeader = false;
+  ReplyWaits.reset();
   setFrame(0xFF, 0x00, 0x00, 0x0B, 0xE0);
-  const ResultCode result = sendFrame(/*connectionTest=*/true);
+  const ResultCode result = sendFrame(RequestKind::ConnectionTest, /*connectionTest=*/true);
   if (result == kSuccess) {
     destination = replyData()[0];
+    static constexpr std::array<std::uint8_t, 4> kTestHeader{0xFF, 0x00, 0x00, 0x0B};
+    RepliesEchoHeader =
+        std::equal(kTestHeader.begin(), kTestHeader.end(), FrameArea.begin() + kFrameAreaFrame);
     if (LinkMode == kLinkUsb)
       UsbReplySeal = detectReplySeal(std::span<const std::uint8_t, kFrameWithCrcSize>(
           FrameArea.data() + kFrameAreaFrame, kFrameWithCrcSize));
@@ -576,16 +698,16 @@ ResultCode TSprintM::ReadPasswordRequired(std::uint8_t& destination) {
 }
 
 ResultCode TSprintM::ResetIndication() {
-  if (Connected == 0 || !acquire()) return kFailure;
+  if (Connected == 0 || !acquire("ResetIndication")) return kFailure;
   setFrame(0x7F, 0x05, 0x00, 0x00, 0xE0);
   zeroData();
-  const ResultCode result = sendFrame();
+  const ResultCode result = sendFrame(RequestKind::Command);
   release(false);
   return result;
 }
 
 ResultCode TSprintM::WriteDesignFileSize(std::uint32_t value) {
-  if (Connected == 0 || !acquire()) return kFailure;
+  if (Connected == 0 || !acquire("WriteDesignFileSize")) return kFailure;
   setFrameHeader(0x7F, 0x01, 0xC0);
   if (sendChecked() != kSuccess) {
     release(true);
@@ -603,7 +725,7 @@ ResultCode TSprintM::WriteDesignFileSize(std::uint32_t value) {
 }
 
 std::uint32_t TSprintM::ReadDesignFileSize() {
-  if (Connected == 0 || !acquire()) return 0;
+  if (Connected == 0 || !acquire("ReadDesignFileSize")) return 0;
   setFrame(0xFF, 0x00, 0x00, 0x03, 0x84);
   std::uint32_t value = 0;
   if (sendChecked() == kSuccess) {
@@ -615,7 +737,8 @@ std::uint32_t TSprintM::ReadDesignFileSize() {
   return value;
 }
 
-// --- partial image reads -----------------------------------------------------------
+// --- partial image reads
+// -----------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImagePieces(std::uint32_t first, std::uint32_t count) {
   return readPieces(Memory::Configuration, first, count, static_cast<int>(count));
@@ -627,11 +750,10 @@ ResultCode TSprintM::ReadLogicImagePieces(std::uint32_t first, std::uint32_t cou
 
 ResultCode TSprintM::readPieces(Memory memory, std::uint32_t first, std::uint32_t count,
                                 int progressMaximum) {
-  const std::size_t bytes =
-      memory == Memory::Configuration ? kConfigImageBytes : kLogicImageBytes;
+  const std::size_t bytes = memory == Memory::Configuration ? kConfigImageBytes : kLogicImageBytes;
   const std::uint32_t pieces = static_cast<std::uint32_t>(bytes / kFrameDataSize);
   if (Connected == 0 || Image.size() < bytes || first > pieces || count > pieces - first ||
-      !acquire())
+      !acquire(memory == Memory::Configuration ? "ReadConfigImage" : "ReadLogicImage"))
     return kFailure;
   progressStart(progressMaximum);
   for (std::uint32_t i = first; i < first + count; ++i) {
@@ -647,7 +769,8 @@ ResultCode TSprintM::readPieces(Memory memory, std::uint32_t first, std::uint32_
       setFrame(0xFF, lo(address), mid(address), hi(address), 0x60);
     }
     progressStep();
-    if (sendChecked() != kSuccess) {
+    if (sendChecked(memory == Memory::Configuration ? RequestKind::ConfigPiece
+                                                    : RequestKind::LogicPiece) != kSuccess) {
       release(true);
       return kFailure;
     }

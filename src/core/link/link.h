@@ -19,11 +19,13 @@
 #include "common/result.h"
 #include "link/cancel_request.h"
 #include "link/event_pump.h"
+#include "link/exchange_trace.h"
 #include "link/frame.h"
 #include "link/millisecond_clock.h"
 #include "link/port_open_error.h"
 #include "link/progress_indicator.h"
 #include "link/reply_seal.h"
+#include "link/reply_wait.h"
 #include "link/serial_port.h"
 
 namespace vesk {
@@ -37,7 +39,7 @@ inline constexpr std::size_t kEventRecordCount = 1850;
 inline constexpr std::size_t kEventRecordBytes = 13;
 inline constexpr std::size_t kFaultRecordCount = 500;
 inline constexpr std::size_t kFaultRecordBytes = 19;
-inline constexpr std::uint64_t kExchangeDeadlineMs = 10000;
+inline constexpr std::uint64_t kExchangeDeadlineMs = kFullReplyWaitMs;
 
 inline constexpr std::int32_t kLinkUsb = 0;
 inline constexpr std::int32_t kLinkRs485 = 1;
@@ -79,11 +81,11 @@ class TSprintM {
   std::string PortName;
   std::uint8_t Connected = 0;
   std::uint8_t Busy = 0;
-  std::int32_t LinkMode = kLinkUsb;   // 0 USB, 1 RS-485, anything else fails
-  std::int32_t ModbusAddress = 1;     // 1..247, its low byte is sent
-  std::int32_t ParityIndex = 0;       // 0 none, 1 even, 2 odd
-  std::int32_t StopBitsIndex = 0;     // 0 one, 1 two
-  std::int32_t BaudIndex = 0;         // 0 4800 .. 5 115200
+  std::int32_t LinkMode = kLinkUsb;  // 0 USB, 1 RS-485, anything else fails
+  std::int32_t ModbusAddress = 1;    // 1..247, its low byte is sent
+  std::int32_t ParityIndex = 0;      // 0 none, 1 even, 2 odd
+  std::int32_t StopBitsIndex = 0;    // 0 one, 1 two
+  std::int32_t BaudIndex = 0;        // 0 4800 .. 5 115200
   std::uint32_t Password = 0;
   std::uint8_t PasswordRequired = 0;
   vesk::FrameArea FrameArea{};  // 0..3 password prefix, 4..40 frame, 41..42 checksum
@@ -101,6 +103,18 @@ class TSprintM {
   ReplySeal UsbReplySeal;
   // Why the last OpenPort could not open the port (None when it did).
   PortOpenError LastPortOpenError = PortOpenError::None;
+  // Told of every frame sent and received and of every failure; null: no
+  // trace, and nothing is built for one.
+  TraceObserver* Trace = nullptr;
+  // The slowest replies of this connection, which bound the wait for
+  // repeatable requests; the connection test starts it afresh.
+  ReplyWaitLearner ReplyWaits;
+  // Whether the unit sends the request's Node and Param1..Param3 back in its
+  // replies, as the connection test found. Replies are then matched to their
+  // requests, and one that answers another request (a late answer to an
+  // earlier try) is discarded while the wait goes on. A unit that does not
+  // gets the line listened to a while after a retry's answer instead.
+  bool RepliesEchoHeader = false;
   SerialPort& Port;
   MillisecondClock& Clock;
   EventPump& Events;
@@ -118,11 +132,18 @@ class TSprintM {
   // ExchangeRs485 in mode 1, else ExchangeUsb; once more with the same bytes
   // when the first attempt fails.
   ResultCode Exchange();
+  // The line scan's look at one address: the connection test with the
+  // link's RS-485 settings and ModbusAddress, sent once and waited for only
+  // the line time plus kProbeMarginMs; only a reply whose envelope carries
+  // ModbusAddress counts. Needs neither Connected nor Busy (the scan holds
+  // Busy around all its probes). On success passwordRequired is the reply's
+  // first data byte.
+  ResultCode ProbeUnit(std::uint8_t& passwordRequired);
 
   // --- the device command set ---------------------------------------------
-  ResultCode ReadConfigImage();                      // Image: 32768 bytes
+  ResultCode ReadConfigImage();                       // Image: 32768 bytes
   ResultCode WriteConfigImage(std::uint16_t length);  // from Image
-  ResultCode ReadLogicImage();                       // Image: 131072 bytes
+  ResultCode ReadLogicImage();                        // Image: 131072 bytes
   ResultCode WriteLogicImage(std::uint32_t length);   // from Image
   // count bytes of node table 0..3 into destination (at least count bytes).
   ResultCode ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> destination,
@@ -169,10 +190,20 @@ class TSprintM {
   std::span<const std::uint8_t> replyData() const;
   bool replyRefused() const;
   // Seals the request, lets events run, exchanges with retry, lets events run.
-  ResultCode sendFrame(bool connectionTest = false);
+  ResultCode sendFrame(RequestKind kind, bool connectionTest = false);
   // sendFrame plus the status check.
-  ResultCode sendChecked();
-  ResultCode readSingle(std::uint8_t param3, FrameData& destination);
+  ResultCode sendChecked(RequestKind kind = RequestKind::Command);
+  ResultCode readSingle(const char* command, RequestKind kind, std::uint8_t param3,
+                        FrameData& destination);
+  ResultCode exchangeOnce(bool rs485);
+  // Reads and drops whatever arrives in the next drainMs_.
+  void drainLateReplies(bool rs485);
+  enum class Verdict { Take, Discard, Checksum, Refused };
+  Verdict judgeUsb(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
+  Verdict judgeRs485(std::span<const std::uint8_t, kEnvelopeSize> reply) const;
+  bool headerMatches(std::span<const std::uint8_t, kFrameWithCrcSize> reply) const;
+  void traceEvent(TraceDirection direction, std::span<const std::uint8_t> bytes,
+                  TraceFailure failure = TraceFailure::None, std::uint64_t waitedMs = 0);
   // Journal records: command `command` with the record index, one frame a
   // record, `recordBytes` of each reply kept.
   // Pieces first .. first + count - 1 of one memory into Image at their own
@@ -184,12 +215,19 @@ class TSprintM {
                          std::span<std::uint8_t> destination);
   // True (and Cancelled set) when the caller asked to stop.
   bool cancelRequested();
-  bool acquire();
+  // Takes Busy for the named command.
+  bool acquire(const char* command);
   void release(bool resetProgress);
   void progressStart(int maximum);
   void progressStep();
 
-  bool connectionTest_ = false;  // the exchange in flight is the connection test
+  bool connectionTest_ = false;                    // the exchange in flight is the connection test
+  RequestKind kind_ = RequestKind::Command;        // of the request in flight
+  bool retrying_ = false;                          // the second try waits the full time
+  std::uint64_t lastWaitMs_ = 0;                   // what the last try waited
+  TraceFailure lastFailure_ = TraceFailure::None;  // why the last try failed
+  std::uint64_t drainMs_ = 0;     // after the answer taken, listen this long and drop what comes
+  const char* command_ = "";      // for the trace
   bool openNoticeShown_ = false;  // one "cannot open" notice per exchange with retry
 };
 

@@ -46,6 +46,8 @@
 #include "ui/device/device_view.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
+#include "ui/link/exchange_monitor.h"
+#include "ui/link/line_scan_dialog.h"
 #include "ui/logic/logic_writer_dialog.h"
 #include "ui/modules/module_setup_dialog.h"
 #include "ui/reports/report_window.h"
@@ -291,6 +293,12 @@ void TForm1::buildActions() {
   item(device, "Установить дату и время", [this] { showDateTime(); });
   item(device, "Настройка модулей", [this] { showModuleSetup(); });
   connectionMenuAction_ = item(device, "Настройка соединения", [this] { connectionButton(); });
+  item(device, "Поиск устройств на линии RS-485…", [this] {
+    showLineScan();
+  })->setObjectName(QStringLiteral("LineScanItem"));
+  item(
+      device, "Монитор обмена", [this] { showExchangeMonitor(); }, false)
+      ->setObjectName(QStringLiteral("ExchangeMonitorItem"));
   // Beyond the original: a device read takes only the pieces in use; this
   // item, remembered between runs, reads both memories whole.
   device->addSeparator();
@@ -676,6 +684,32 @@ void TForm1::showDateTime() {
 void TForm1::showModuleSetup() {
   TAddUnitConf dialog(messages_, settingsFolder_, this);
   dialog.exec();
+}
+
+void TForm1::showLineScan() {
+  runCommand(
+      [this] {
+        LineScanDialog scan(*link_, this);
+        if (scan.exec() != QDialog::Accepted || !scan.chosen()) return;
+        const FoundUnit unit = *scan.chosen();
+        const std::string port = scan.portText();
+        // The chosen unit replaces the connection there is.
+        if (link_->Connected) controller_->connectionButton([] {});
+        controller_->connectionButton([this, &unit, &port] {
+          TForm2 dialog(*link_, messages_, /*automaticPortChoice=*/false, this);
+          dialog.preset(port, unit);
+          QTimer::singleShot(0, &dialog, [&dialog] { dialog.okStep(); });
+          dialog.exec();
+        });
+      },
+      /*modal=*/true);
+}
+
+void TForm1::showExchangeMonitor() {
+  if (monitor_ == nullptr) monitor_ = new ExchangeMonitor(*link_, messages_, this);
+  monitor_->show();
+  monitor_->raise();
+  monitor_->activateWindow();
 }
 
 void TForm1::showLogicWriter() {

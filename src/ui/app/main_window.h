@@ -33,6 +33,8 @@ class QToolButton;
 
 namespace vesk::ui {
 
+class ExchangeMonitor;
+
 class DeviceView;
 class IndicatorLamp;
 class JournalsPage;
@@ -113,6 +115,12 @@ class TForm1 : public QMainWindow {
   void showLogicWriter();
   void showReport();
   void showAbout();
+  // "Поиск устройств на линии RS-485…": a chosen unit fills the connection
+  // dialog and is connected.
+  void showLineScan();
+  // "Монитор обмена", one window for the life of this one.
+  void showExchangeMonitor();
+  ExchangeMonitor* exchangeMonitor() const { return monitor_; }
   // Connect on demand for the device operations; true when connected.
   bool connectOnDemand();
   // The start-up automation (the 500 ms timer calls it once).
@@ -187,6 +195,7 @@ class TForm1 : public QMainWindow {
   std::filesystem::path backupFolder_;
   QTimer* watchdog_ = nullptr;
   QTimer* startup_ = nullptr;
+  ExchangeMonitor* monitor_ = nullptr;
 
   bool commandRunning_ = false;
   bool resting_ = false;  // the 9 s after "Сброс"

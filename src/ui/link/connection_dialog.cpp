@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 
 #include "link/port_open_error.h"
@@ -202,6 +203,21 @@ ConnectionOutcome TForm2::okStep() {
   else
     reject();
   return outcome;
+}
+
+void TForm2::preset(const std::string& portText, const FoundUnit& unit) {
+  const QString text = QString::fromStdString(portText);
+  int item = ports_->findText(text);
+  if (item < 0) {
+    ports_->addItem(text);
+    item = ports_->count() - 1;
+  }
+  ports_->setCurrentIndex(item);
+  rs485_->setChecked(true);
+  address_->setValue(unit.address);
+  speed_->setCurrentIndex(unit.line.baudIndex);
+  parity_[std::clamp(unit.line.parityIndex, 0, 2)]->setChecked(true);
+  stopBits_[std::clamp(unit.line.stopBitsIndex, 0, 1)]->setChecked(true);
 }
 
 bool TForm2::connectAutomatically() {

@@ -8,6 +8,7 @@
 
 #include "common/messages.h"
 #include "link/connection_step.h"
+#include "link/line_scan.h"
 #include "link/link.h"
 #include "link/port_list.h"
 
@@ -49,6 +50,10 @@ class TForm2 : public QDialog {
   // The unattended start-up: lists the ports with the automatic choice and
   // runs the OK step without showing the dialog. True when connected.
   bool connectAutomatically();
+
+  // Fills the dialog with a unit the line scan found on port item
+  // `portText`: RS-485, its address, speed, parity and stop bits.
+  void preset(const std::string& portText, const FoundUnit& unit);
 
   // The password prompt; TPasswordDlg unless replaced.
   void setPasswordPrompt(PasswordPrompt prompt) { askPassword_ = std::move(prompt); }

@@ -265,14 +265,17 @@ TEST_F(ExchangeTest, Rs485RepliesThatAreRejected) {
   EXPECT_EQ(port.writes.size(), 2u);
 }
 
-TEST_F(ExchangeTest, Rs485AcceptsAnotherSlaveAddressAndChecksThePassword) {
+TEST_F(ExchangeTest, Rs485TakesOnlyItsOwnAddressAndChecksThePassword) {
   useRs485();
   link.ModbusAddress = 0x105;  // only the low byte travels
   unit.slaveAddress = 9;
   FrameData out{};
-  EXPECT_EQ(link.ReadClock(out), kSuccess);
+  // Several units may share a line: another address's reply is not ours.
+  EXPECT_EQ(link.ReadClock(out), kFailure);
   EXPECT_EQ(port.writes.back()[0], 0x05);
   EXPECT_EQ(port.writes.back()[1], 0x41);
+  unit.slaveAddress = 5;
+  EXPECT_EQ(link.ReadClock(out), kSuccess);
   EXPECT_EQ(Bytes(link.FrameArea.begin(), link.FrameArea.begin() + 4), Bytes(4, 0));
 
   // With the password in force the reply checksum must cover it too.

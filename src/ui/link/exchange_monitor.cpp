@@ -1,0 +1,182 @@
+#include "ui/link/exchange_monitor.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vesk::ui {
+
+int TraceTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shown_;
+}
+
+int TraceTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TraceTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || role != Qt::DisplayRole ||
+      static_cast<std::size_t>(index.row()) >= log_.size())
+    return {};
+  const TraceRow& row = log_.row(static_cast<std::size_t>(index.row()));
+  switch (index.column()) {
+    case Time:
+      return QString::number(row.ms);
+    case Direction:
+      return QString::fromLatin1(directionMark(row.direction));
+    case Bytes:
+      return QString::fromStdString(hexBytes(row.bytes));
+    case Command:
+      return QString::fromStdString(row.command);
+    case Result:
+      return QString::fromStdString(row.result);
+    default:
+      return {};
+  }
+}
+
+QVariant TraceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case Time:
+      return QStringLiteral("Время, мс");
+    case Direction:
+      return QStringLiteral("Направление");
+    case Bytes:
+      return QStringLiteral("Байты");
+    case Command:
+      return QStringLiteral("Команда");
+    case Result:
+      return QStringLiteral("Результат");
+    default:
+      return {};
+  }
+}
+
+void TraceTableModel::refresh(std::size_t dropped) {
+  const int now = static_cast<int>(log_.size());
+  if (dropped > 0 || now < shown_) {
+    beginResetModel();
+    shown_ = now;
+    endResetModel();
+    return;
+  }
+  if (now == shown_) return;
+  beginInsertRows({}, shown_, now - 1);
+  shown_ = now;
+  endInsertRows();
+}
+
+ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      link_(link),
+      messages_(messages) {
+  setObjectName(QStringLiteral("ExchangeMonitor"));
+  setWindowTitle(QStringLiteral("Монитор обмена"));
+  setSizeGripEnabled(true);
+
+  model_ = new TraceTableModel(log_, this);
+  table_ = new QTableView(this);
+  table_->setObjectName(QStringLiteral("TraceTable"));
+  table_->setAccessibleName(QStringLiteral("Кадры обмена"));
+  table_->setModel(model_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setWordWrap(false);
+  const QFontMetrics metrics = table_->fontMetrics();
+  table_->setColumnWidth(TraceTableModel::Time,
+                         metrics.horizontalAdvance(QStringLiteral("Время, мс__")));
+  table_->setColumnWidth(TraceTableModel::Direction,
+                         metrics.horizontalAdvance(QStringLiteral("Направление__")));
+  table_->setColumnWidth(TraceTableModel::Bytes,
+                         metrics.horizontalAdvance(QString(43 * 3, QLatin1Char('0'))));
+  table_->setColumnWidth(
+      TraceTableModel::Command,
+      metrics.horizontalAdvance(QStringLiteral("ReadConfigImage: блок управления, адрес 0x0000")));
+
+  pause_ = new QPushButton(QStringLiteral("Пауза"), this);
+  pause_->setObjectName(QStringLiteral("PauseTrace"));
+  pause_->setCheckable(true);
+  clear_ = new QPushButton(QStringLiteral("Очистить"), this);
+  clear_->setObjectName(QStringLiteral("ClearTrace"));
+  save_ = new QPushButton(QStringLiteral("Сохранить…"), this);
+  save_->setObjectName(QStringLiteral("SaveTrace"));
+  auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
+  close->setObjectName(QStringLiteral("CloseMonitor"));
+  connect(pause_, &QPushButton::toggled, this, [this](bool on) { log_.setPaused(on); });
+  connect(clear_, &QPushButton::clicked, this, [this] {
+    log_.clear();
+    refreshNow();
+  });
+  connect(save_, &QPushButton::clicked, this, [this] {
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить обмен"), QString(),
+                                     QStringLiteral("Трасса обмена (*.txt);;Все файлы (*)"));
+    if (!file.isEmpty()) saveTo(file);
+  });
+  connect(close, &QPushButton::clicked, this, &QDialog::close);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(pause_);
+  buttons->addWidget(clear_);
+  buttons->addWidget(save_);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_, 1);
+  layout->addLayout(buttons);
+
+  // Rows reach the view in batches: a read of thousands of frames would
+  // otherwise repaint for every one.
+  refresh_ = new QTimer(this);
+  refresh_->setInterval(200);
+  connect(refresh_, &QTimer::timeout, this, [this] { refreshNow(); });
+  resize(metrics.horizontalAdvance(QLatin1Char('0')) * 200, metrics.height() * 30);
+}
+
+ExchangeMonitor::~ExchangeMonitor() { detach(); }
+
+void ExchangeMonitor::detach() {
+  if (link_.Trace == &log_) link_.Trace = nullptr;
+}
+
+void ExchangeMonitor::refreshNow() {
+  const bool atEnd = table_->verticalScrollBar() == nullptr ||
+                     table_->verticalScrollBar()->value() == table_->verticalScrollBar()->maximum();
+  model_->refresh(log_.takeDropped());
+  if (atEnd) table_->scrollToBottom();
+}
+
+void ExchangeMonitor::showEvent(QShowEvent* event) {
+  link_.Trace = &log_;
+  refresh_->start();
+  QDialog::showEvent(event);
+}
+
+void ExchangeMonitor::hideEvent(QHideEvent* event) {
+  detach();
+  refresh_->stop();
+  QDialog::hideEvent(event);
+}
+
+bool ExchangeMonitor::saveTo(const QString& file) {
+  QFile out(file);
+  const std::string text = log_.traceText();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      out.write(text.data(), static_cast<qint64>(text.size())) !=
+          static_cast<qint64>(text.size())) {
+    messages_.show("Ошибка", "Не удалось сохранить файл: " + file.toStdString(),
+                   MessageIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vesk::ui
