@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/app/column_fit.h"
+
 namespace vesk::ui {
 
 int TraceTableModel::rowCount(const QModelIndex& parent) const {
@@ -91,16 +93,15 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setWordWrap(false);
+  // Wide enough for a whole frame and a command with its target; the titles
+  // take what the header's font needs.
   const QFontMetrics metrics = table_->fontMetrics();
-  table_->setColumnWidth(TraceTableModel::Time,
-                         metrics.horizontalAdvance(QStringLiteral("Время, мс__")));
-  table_->setColumnWidth(TraceTableModel::Direction,
-                         metrics.horizontalAdvance(QStringLiteral("Направление__")));
-  table_->setColumnWidth(TraceTableModel::Bytes,
-                         metrics.horizontalAdvance(QString(43 * 3, QLatin1Char('0'))));
-  table_->setColumnWidth(
-      TraceTableModel::Command,
-      metrics.horizontalAdvance(QStringLiteral("ReadConfigImage: блок управления, адрес 0x0000")));
+  widenColumnsToTitles(
+      *table_,
+      {metrics.horizontalAdvance(QStringLiteral("000000000")),
+       metrics.horizontalAdvance(QStringLiteral("<<")),
+       metrics.horizontalAdvance(QString(43 * 3, QLatin1Char('0'))),
+       metrics.horizontalAdvance(QStringLiteral("ReadConfigImage: блок управления, адрес 0x0000"))});
 
   pause_ = new QPushButton(QStringLiteral("Пауза"), this);
   pause_->setObjectName(QStringLiteral("PauseTrace"));

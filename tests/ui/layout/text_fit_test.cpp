@@ -32,6 +32,8 @@
 #include "ui/journals/journal_sub_page.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
+#include "ui/link/exchange_monitor.h"
+#include "ui/link/line_scan_dialog.h"
 #include "ui/link/password_dialog.h"
 #include "ui/logic/logic_writer_dialog.h"
 #include "ui/modules/module_setup_dialog.h"
@@ -188,6 +190,19 @@ TEST_F(TextsFit, DialogsOfTheLinkAndTheDevice) {
     fs::create_directories(programDir);
     TAddUnitConf modules(messages, programDir, &window);
     EXPECT_TRUE(textsFit(modules));
+  }
+  {
+    LineScanDialog scan(window.link(), &window);
+    EXPECT_TRUE(textsFit(scan));
+  }
+  {
+    // With the exchanges of a clock read listed.
+    ExchangeMonitor monitor(window.link(), messages, &window);
+    monitor.show();
+    FrameData clock{};
+    ASSERT_EQ(window.link().ReadClock(clock), kSuccess);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsFit(monitor));
   }
   window.connectionButton();  // disconnect before the window goes
 }
