@@ -48,6 +48,17 @@ TEST_F(LineScanCli, FindsExactlyTheUnitsAtTheirOwnSettings) {
             (std::vector<std::string>{"7\t38400\tНет\t2\tпароль", "Найдено устройств: 1"}));
 }
 
+// A unit that accepts every parity and stop bit count at its speed is one
+// unit: listed once, at the first setting it answered to.
+TEST_F(LineScanCli, AUnitAnsweringAtSeveralSettingsIsListedOnce) {
+  SimProcess sim({"--unit", "5:9600"});
+  const auto r = runVesk(dir, {"scan", "--port", sim.port(), "--speeds", "9600", "--parity",
+                               "none,even", "--stop-bits", "1,2", "--addresses", "4-6"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(lines(r.out), (std::vector<std::string>{"5\t9600\tНет\t1\tбез пароля",
+                                                    "Найдено устройств: 1"}));
+}
+
 TEST_F(LineScanCli, AnEmptyLineExitsOneAndBadListsTwo) {
   SimProcess sim({"--unit", "100:4800"});
   const auto empty =

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
@@ -158,6 +159,13 @@ ScanEnd runLineScan(TSprintM& link, const ScanPlan& plan, const ScanListener& li
   link.PasswordRequired = 0;
   ScanEnd end = ScanEnd::Finished;
   std::size_t step = 0;
+  // A unit has one address and one line setting. Once it has answered it is
+  // not asked again at later settings: a receiver that tolerates a second
+  // stop bit (or ignores parity) would otherwise be listed, and counted, once
+  // per setting it happens to accept.
+  std::array<bool, kHighestModbusAddress + 1> answered{};
+  for (const FoundUnit& unit : found)
+    if (unit.address >= 0 && unit.address <= kHighestModbusAddress) answered[unit.address] = true;
   for (const LineChoice& line : plan.settings) {
     link.BaudIndex = line.baudIndex;
     link.ParityIndex = line.parityIndex;
@@ -167,12 +175,14 @@ ScanEnd runLineScan(TSprintM& link, const ScanPlan& plan, const ScanListener& li
         end = ScanEnd::Cancelled;
         break;
       }
+      if (answered[address]) continue;
       if (listener.probing) listener.probing(step, line, address);
       link.ModbusAddress = address;
       std::uint8_t passwordRequired = 0;
       if (link.ProbeUnit(passwordRequired) == kSuccess) {
         const FoundUnit unit{address, line, passwordRequired == 1};
         found.push_back(unit);
+        answered[address] = true;
         if (listener.found) listener.found(unit);
       } else if (link.LastPortOpenError != PortOpenError::None) {
         end = ScanEnd::PortFailed;

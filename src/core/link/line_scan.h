@@ -84,9 +84,12 @@ enum class ScanEnd { Finished, Cancelled, Busy, PortFailed };
 
 // Runs the plan over the link's port (its PortName), holding Busy for the
 // whole scan so no other command interleaves, and looking at `cancel`
-// before every probe. The link's settings, Connected and password state are
-// as before when it returns. A port that will not open ends the scan as
-// PortFailed (the first probe tells: it is the same port throughout).
+// before every probe. An address that has answered (in `found` already, or
+// during this scan) is not asked again at later settings: each unit is
+// listed once, at the first setting it answers to. The link's settings,
+// Connected and password state are as before when it returns. A port that
+// will not open ends the scan as PortFailed (the first probe tells: it is
+// the same port throughout).
 ScanEnd runLineScan(TSprintM& link, const ScanPlan& plan, const ScanListener& listener,
                     const CancelRequest* cancel, std::vector<FoundUnit>& found);
 
