@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Inputs per second of a libFuzzer target as scripts/fuzz-smoke.sh builds it
+# (clang, address and undefined-behaviour checks, build-fuzz/): the same
+# seeds into a fresh corpus, a fixed random seed and a fixed number of
+# inputs, so two builds run the same inputs. Repeated (the machine is
+# shared), it prints each run's rate, then the median and the load.
+#
+#   bench/fuzz_rate.sh [TARGET] [RUNS] [REPEATS]
+#   defaults: device_model_load 20000 5; FUZZ_BINARY=path runs another build
+set -uo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-device_model_load}
+runs=${2:-20000}
+repeats=${3:-5}
+binary=${FUZZ_BINARY:-build-fuzz/fuzz/fuzz_$target}
+[ -x "$binary" ] || { echo "Build first: ./scripts/fuzz-smoke.sh" >&2; exit 1; }
+seeds="fuzz/seeds/$target"
+rates=()
+for ((r = 1; r <= repeats; r++)); do
+  corpus=$(mktemp -d)
+  start=$(date +%s.%N)
+  "$binary" -seed=1 -runs="$runs" "$corpus" "$seeds" >/dev/null 2>&1 \
+    || { echo "run $r failed" >&2; rm -rf "$corpus"; exit 1; }
+  end=$(date +%s.%N)
+  rm -rf "$corpus"
+  rate=$(echo "$runs / ($end - $start)" | bc -l)
+  rates+=("$(printf '%.0f' "$rate")")
+  echo "run $r: ${rates[-1]} inputs/s"
+done
+median=$(printf '%s\n' "${rates[@]}" | sort -n | sed -n "$(((repeats + 1) / 2))p")
+echo "median: $median inputs/s ($runs inputs, $repeats runs); $(uptime | sed 's/.*load/load/')"
