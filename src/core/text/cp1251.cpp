@@ -173,25 +173,47 @@ char32_t cp1251ToUnicode(std::uint8_t byte) {
   return c == 0 ? U'\uFFFD' : c;
 }
 
-bool utf8ToCp1251(std::string_view text, std::span<std::uint8_t> out, std::size_t& written) {
+namespace {
+
+// utf8ToCp1251 into `out`; `roomChecked` false when `out` has room for one
+// byte per byte of the text, which needs no check per character. An image
+// build converts up to 32768 characters each time, mostly two-byte ones, so
+// those are read here rather than by the general decoder.
+template <bool roomChecked>
+bool utf8ToCp1251Into(std::string_view text, std::span<std::uint8_t> out, std::size_t& written) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
   std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size(); ++n) {
-    if (n == out.size()) {
-      written = n;
-      return false;
+  std::size_t i = 0;
+  while (i < size) {
+    if constexpr (roomChecked) {
+      if (n == out.size()) {
+        written = n;
+        return false;
+      }
     }
-    const auto b0 = static_cast<unsigned char>(text[i]);
+    const std::uint8_t b0 = in[i];
     if (b0 < 0x80) {
-      out[n] = b0;
+      out[n++] = b0;
       ++i;
-      continue;
+    } else if ((b0 & 0xE0) == 0xC0 && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+      out[n++] = kByteOfLowCodePoint[((b0 & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+      i += 2;
+    } else {
+      const Decoded d = decodeAt(text, i);
+      out[n++] = unicodeToCp1251(d.cp);
+      i += d.length;
     }
-    const Decoded d = decodeAt(text, i);
-    out[n] = unicodeToCp1251(d.cp);
-    i += d.length;
   }
   written = n;
   return true;
+}
+
+}  // namespace
+
+bool utf8ToCp1251(std::string_view text, std::span<std::uint8_t> out, std::size_t& written) {
+  return out.size() >= text.size() ? utf8ToCp1251Into<false>(text, out, written)
+                                   : utf8ToCp1251Into<true>(text, out, written);
 }
 
 std::string utf8ToCp1251(std::string_view text) {
