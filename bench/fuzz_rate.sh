@@ -7,6 +7,12 @@
 #
 #   bench/fuzz_rate.sh [TARGET] [RUNS] [REPEATS]
 #   defaults: device_model_load 20000 5; FUZZ_BINARY=path runs another build
+#
+# device_model_load, 8000 inputs, 5 runs, on the shared 2-core machine at a
+# load of about 2.5: 1882 inputs/s (libFuzzer's own average over a 10 s run:
+# 2161), against 891 (983) for the target that reused one model but read the
+# catalogue's file status on every lookup and converted texts through fresh
+# copies, measured alternately with it.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-device_model_load}
