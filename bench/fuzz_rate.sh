@@ -12,7 +12,8 @@
 # load of about 2.5: 1882 inputs/s (libFuzzer's own average over a 10 s run:
 # 2161), against 891 (983) for the target that reused one model but read the
 # catalogue's file status on every lookup and converted texts through fresh
-# copies, measured alternately with it.
+# copies, measured alternately with it. At a load of 6: 1898 against 853 for
+# that target and 369 for the one that built a new model per input.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-device_model_load}
