@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
@@ -17,8 +20,20 @@
 namespace {
 
 vesk::SilentMessages messages;
-vesk::Catalogue catalogue(std::filesystem::path(VESK_TEST_DATA_DIR) / vesk::kCatalogueFileName,
-                          messages);
+
+// The shipped catalogue, read once: the program's reader looks at the file
+// on every lookup to follow edits, which no fuzz input makes.
+vesk::Catalogue& catalogue() {
+  static const auto kept = [] {
+    std::ifstream in(std::filesystem::path(VESK_TEST_DATA_DIR) / vesk::kCatalogueFileName,
+                     std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto c = std::make_unique<vesk::Catalogue>(vesk::CatalogueContents{std::move(bytes)}, messages);
+    if (!c->readable()) __builtin_trap();  // a fuzz run without module types proves little
+    return c;
+  }();
+  return *kept;
+}
 
 // One model and one image for the whole run, as the window keeps one model
 // for its life, rather than a new one per input. Each input starts it as a load
@@ -64,9 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   m.offlineMode = size <= vesk::kConfigurationImageSize;
 
-  vesk::DecodeDeviceModel(m, catalogue);
+  vesk::DecodeDeviceModel(m, catalogue());
   vesk::BuildDeviceTree(m, messages);
-  const std::string text = vesk::formatDeviceTree(m);
   if (m.tree.size() > vesk::kMaxTreeNodes) __builtin_trap();
   for (const vesk::TreeNode& node : m.tree) {
     (void)vesk::nodeBackground(m, node.data);

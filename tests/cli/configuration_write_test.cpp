@@ -265,7 +265,7 @@ TEST_F(ConfigurationWrite, UnattendedImportDoesNotCompileTwice) {
     return std::count_if(m.entries.begin(), m.entries.end(),
                          [](const auto& e) { return e.text == "Ошибка в файле"; });
   };
-  // How often the import alone says so.
+  // The import alone holds it back for the compile whose image is kept.
   RecordingMessages importOnly;
   {
     auto model = std::make_unique<DeviceModel>();
@@ -275,7 +275,7 @@ TEST_F(ConfigurationWrite, UnattendedImportDoesNotCompileTwice) {
     importConfiguration({model.get(), &info, logicTable.get(), &listing}, catalogue,
                         dir / "bad.xml", importOnly, [](ConfigurationEditor&) { return false; });
   }
-  ASSERT_GT(fileErrors(importOnly), 0);
+  EXPECT_EQ(fileErrors(importOnly), 0);
 
   auto fresh = std::make_unique<DeviceModel>();
   ProjectInfo info;
@@ -288,7 +288,7 @@ TEST_F(ConfigurationWrite, UnattendedImportDoesNotCompileTwice) {
   EXPECT_EQ(RunUnattendedImport({fresh.get(), &info, logicTable.get(), &listing}, catalogue, link,
                                 dir / "bad.xml", messages, noDevice),
             UnattendedOutcome::NotConnected);
-  EXPECT_EQ(fileErrors(messages), fileErrors(importOnly));
+  EXPECT_EQ(fileErrors(messages), 1);
   EXPECT_EQ(messages.entries.back().text, kPrintQuestionText);
   EXPECT_EQ(logicTable->count, 0);
   EXPECT_GT(fresh->configurationLength, 0);

@@ -142,5 +142,34 @@ TEST(ImportAndLogic, RefuseExactlyTheSameGeneratedDesigns) {
   fs::remove_all(dir);
 }
 
+// An input of range 25 is left out of the compile with "Ошибка в файле";
+// the import compiles twice (a changeable relay module) and then as OK
+// does, and the line still comes once.
+TEST(ImportAndLogic, AnInputOutsideTheRangesIsToldOnce) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("vesk-import-range-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path xml = dir / "design.xml";
+  std::ofstream(xml, std::ios::binary)
+      << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project client=\"К\" facility=\"О\" "
+         "serial=\"1\" ordernum=\"2\">\n"
+         "<device type=\"18\" name=\"ВОД\" number=\"1\"><signal type=\"FOS\" number=\"1\" "
+         "description=\"Датч. 1\" ID=\"1\"/></device>\n"
+         "<device type=\"5\" name=\"Реле\" number=\"1\"><signal type=\"OUT_T\" number=\"1\" "
+         "description=\"Откл\" ID=\"1\"/></device>\n"
+         "<Logic><Range List=\"FOS1\" Number=\"0\"/><Range List=\"X9\" Number=\"25\"/>"
+         "<Range List=\"OUT_T1\" Number=\"22\"/>"
+         "<Logicblock ID=\"OUT_T1\" InputList=\"FOS1,X9\" Inversion=\"0\"/></Logic>\n"
+         "</Project>\n";
+  const CommandResult import =
+      runVesk(dir, {"import", xml.string(), "-o", (dir / "design.kr5").string()});
+  const CommandResult logic = runVesk(dir, {"logic", xml.string()});
+  EXPECT_EQ(occurrences(import.err, "Ошибка в файле"), 1u) << import.err;
+  EXPECT_EQ(occurrences(logic.err, "Ошибка в файле"), 1u) << logic.err;
+  EXPECT_EQ(import.exitCode, logic.exitCode);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vesk::test

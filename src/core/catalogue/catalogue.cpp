@@ -86,6 +86,12 @@ Catalogue::Catalogue(std::filesystem::path file, Messages& messages,
 Catalogue::Catalogue(const DataFileLookup& lookup, Messages& messages)
     : Catalogue(lookup.path, messages, lookup.places) {}
 
+Catalogue::Catalogue(CatalogueContents contents, Messages& messages)
+    : messages_(&messages), fixed_(true) {
+  loaded_ = std::make_unique<Loaded>();
+  parse(std::move(contents.bytes), *loaded_);
+}
+
 void Catalogue::showMissing() {
   if (places_.empty()) {
     messages_->show(kCatalogueMessageTitle, kCatalogueMissingText, MessageIcon::Error);
@@ -99,6 +105,8 @@ void Catalogue::showMissing() {
 Catalogue::~Catalogue() = default;
 
 Catalogue::State Catalogue::load() {
+  // Contents given once have no file to change under them.
+  if (fixed_) return loaded_->state;
   std::error_code ec;
   const auto status = std::filesystem::status(file_, ec);
   if (ec || !std::filesystem::is_regular_file(status)) {
@@ -124,6 +132,12 @@ Catalogue::State Catalogue::load() {
     loaded_.reset();
     return State::Missing;
   }
+  parse(std::move(bytes), *fresh);
+  loaded_ = std::move(fresh);
+  return loaded_->state;
+}
+
+void Catalogue::parse(std::string bytes, Loaded& fresh) {
   // Files written on the device maker's side may be in the Russian 8-bit
   // code page and say so in their declaration; the texts are kept in UTF-8.
   pugi::xml_encoding encoding = pugi::encoding_auto;
@@ -133,32 +147,31 @@ Catalogue::State Catalogue::load() {
     encoding = pugi::encoding_utf8;
   }
   const pugi::xml_parse_result parsed =
-      fresh->document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
+      fresh.document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, encoding);
   if (parsed.status == pugi::status_no_document_element) {
-    fresh->state = State::NoElement;
+    fresh.state = State::NoElement;
   } else if (!parsed) {
-    fresh->state = State::Unreadable;
+    fresh.state = State::Unreadable;
   } else {
-    const pugi::xml_node root = fresh->document.document_element();
+    const pugi::xml_node root = fresh.document.document_element();
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
       const std::string_view name = child.name();
       if (name == "device") {
         std::int32_t code = 0;
         // A `device` whose code is not a number is no module type.
-        if (parseDecimal(child.attribute("code").value(), code)) fresh->devices.try_emplace(code, child);
+        if (parseDecimal(child.attribute("code").value(), code))
+          fresh.devices.try_emplace(code, child);
       } else if (name == "errors") {
         for (pugi::xml_node e = child.first_child(); e; e = e.next_sibling()) {
           if (e.type() != pugi::node_element) continue;
           const pugi::xml_attribute ecode = e.attribute("Ecode");
-          if (ecode) fresh->errors.try_emplace(ecode.value(), e);
+          if (ecode) fresh.errors.try_emplace(ecode.value(), e);
         }
       }
     }
   }
-  if (fresh->state != State::Ready) fresh->document.reset();
-  loaded_ = std::move(fresh);
-  return loaded_->state;
+  if (fresh.state != State::Ready) fresh.document.reset();
 }
 
 int Catalogue::FindDevice(int typeCode, sDDFdevice& record) {

@@ -71,6 +71,11 @@ inline constexpr const char* kCatalogueMissingText = "Не найден файл
 inline constexpr const char* kCatalogueUnreadableText = "Ошибка чтения файла описания аппаратуры";
 inline constexpr const char* kCatalogueMessageTitle = "Error";
 
+// The bytes of a hardware description held in memory.
+struct CatalogueContents {
+  std::string bytes;
+};
+
 // Reader of one hardware description file. Not thread-safe (one UI thread).
 class Catalogue {
  public:
@@ -80,6 +85,11 @@ class Catalogue {
             std::vector<std::filesystem::path> places = {});
   // The file a program found (or did not find) in its data places.
   Catalogue(const DataFileLookup& lookup, Messages& messages);
+  // A description read once from `contents` and never again: no file is
+  // looked at, so lookups cost no file status calls (the device-model fuzz
+  // target runs thousands of loads a second). Empty or malformed contents
+  // answer as an unreadable file does; path() is empty.
+  Catalogue(CatalogueContents contents, Messages& messages);
   ~Catalogue();
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
@@ -118,6 +128,7 @@ class Catalogue {
   struct Loaded;
   enum class State { Ready, Missing, Unreadable, NoElement };
   State load();
+  static void parse(std::string bytes, Loaded& fresh);
 
   friend class CatalogueMessageScope;
 
@@ -127,6 +138,7 @@ class Catalogue {
   std::vector<std::filesystem::path> places_;
   Messages* messages_;
   std::unique_ptr<Loaded> loaded_;
+  bool fixed_ = false;  // made from contents: loaded_ is never re-read
 };
 
 // While it lives, each distinct message of the catalogue is shown once: a

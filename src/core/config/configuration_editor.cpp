@@ -255,14 +255,18 @@ bool buildImageAndLogic(ConfigurationEditor& editor, Messages& messages, bool wi
 }
 
 void compileLogic(ConfigurationEditor& editor, Messages& messages, LogicRefusal refusal) {
-  // The compiler tells its messages as they come; they are held back here
-  // so that a kept refusal can be left out of them.
+  // The compiler tells its messages as they come; a compile whose image is
+  // not the one kept holds them for the compile (or caller) that keeps it.
   RecordingMessages told;
   LogicBuildResult result = BuildLogicImage(editor.logic, editor.links, told);
   const bool refused = result.status == LogicBuildStatus::Refused;
-  for (const RecordingMessages::Entry& m : told.entries)
-    if (!(refused && refusal == LogicRefusal::Kept && m.text == result.refusal))
+  if (refusal == LogicRefusal::Kept) {
+    editor.heldLogicMessages = std::move(told.entries);
+  } else {
+    editor.heldLogicMessages.clear();
+    for (const RecordingMessages::Entry& m : told.entries)
       messages.show(m.title, m.text, m.icon, m.buttons);
+  }
   editor.logicRefusal = refused ? result.refusal : std::string();
   if (result.status != LogicBuildStatus::Built) return;
   editor.compiledListing = std::move(result.listing);

@@ -42,6 +42,10 @@ struct ConfigurationEditor {
   // Why the last compile refused the logic ("Логика не скомпилирована: …");
   // empty when it compiled or there was nothing to compile.
   std::string logicRefusal;
+  // What the last compile held back (LogicRefusal::Kept), in the order it
+  // came: "Ошибка в файле" and the refusal. Whoever keeps that compile's
+  // image tells them; a later compile that is shown replaces them.
+  std::vector<RecordingMessages::Entry> heldLogicMessages;
   std::vector<std::string> outputList;
 
   ConfigurationEditor();
@@ -66,10 +70,11 @@ RefillCounts selectMapMode(ConfigurationEditor& editor, MapMode mode);
 bool moveModuleRow(TextTable& moduleOrderTable, std::size_t source, std::size_t target);
 bool moveSignalRow(TextTable& signalTable, std::size_t source, std::size_t target);
 
-// Whether a compile tells the user that it refused the logic. Only the
-// compile whose image is kept (OK) does; the compiles before it (the
-// import's, the CAN address editor's) leave the refusal in logicRefusal, so
-// one refusal is told once.
+// Whether a compile tells the user what it found in the logic (a refusal,
+// "Ошибка в файле"). Only the compile whose image is kept (OK) does; the
+// compiles before it (the import's, the CAN address editor's) hold their
+// messages in heldLogicMessages and the refusal in logicRefusal, so each is
+// told once.
 enum class LogicRefusal { Shown, Kept };
 
 // Block table from the working tables, configuration image, logic. False

@@ -162,14 +162,19 @@ class ImageWriter {
     return true;
   }
   // A name record at `at`; `at` advances past it.
+  // The text is converted straight into the image and no further than the
+  // room left, so a text far too long costs no more than the room.
   bool nameRecord(std::size_t& at, std::uint8_t kind, std::uint8_t order, const std::string& utf8) {
-    const std::string text = utf8ToCp1251(utf8);
-    const std::size_t length = kNameRecordHeadSize + text.size();
-    if (length > 0xFFFF || at + length > image_.size()) return false;
+    if (at + kNameRecordHeadSize > image_.size()) return false;
+    const std::size_t room = std::min<std::size_t>(image_.size() - at - kNameRecordHeadSize,
+                                                   0xFFFF - kNameRecordHeadSize);
+    std::size_t textBytes = 0;
+    if (!utf8ToCp1251(utf8, std::span(image_).subspan(at + kNameRecordHeadSize, room), textBytes))
+      return false;
+    const std::size_t length = kNameRecordHeadSize + textBytes;
     word(at, length);
     image_[at + 2] = kind;
     image_[at + 3] = order;
-    std::copy(text.begin(), text.end(), image_.begin() + static_cast<std::ptrdiff_t>(at + 4));
     at += length;
     return true;
   }
@@ -279,8 +284,8 @@ bool readNameRecord(std::span<const std::uint8_t> image, std::size_t offset, Nam
   record.length = length;
   record.kind = image[offset + 2];
   record.orderPosition = image[offset + 3];
-  record.text.assign(reinterpret_cast<const char*>(image.data() + offset + kNameRecordHeadSize),
-                     textBytes);
+  record.text = std::string_view(
+      reinterpret_cast<const char*>(image.data() + offset + kNameRecordHeadSize), textBytes);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/messages.h"
 #include "config/configuration_model.h"
@@ -35,7 +36,9 @@ struct NameRecord {
   std::uint16_t length = 0;
   std::uint8_t kind = 0;
   std::uint8_t orderPosition = 0;
-  std::string text;  // raw Windows-1251 bytes
+  // Raw Windows-1251 bytes inside the image read; a load reads thousands of
+  // them, so they are not copied.
+  std::string_view text;
 };
 
 // Shown when a configuration does not fit into the 32768-byte image; the
@@ -69,7 +72,7 @@ bool buildImage(const BlockTable& blocks, ConfigurationImage& image,
 
 // Reads the name record at `offset` of an image of any size. False when the
 // head or the text would lie outside the bytes given; nothing outside them is
-// read. A length below 4 gives an empty text.
+// read. A length below 4 gives an empty text; the text points into `image`.
 bool readNameRecord(std::span<const std::uint8_t> image, std::size_t offset, NameRecord& record);
 
 // Little-endian word at `offset`, or 0 when it does not lie inside the image.

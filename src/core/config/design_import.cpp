@@ -409,6 +409,7 @@ bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messa
   editor.compiledListing = std::move(work.compiledListing);
   editor.outputList = std::move(work.outputList);
   editor.logicRefusal = std::move(work.logicRefusal);
+  editor.heldLogicMessages = std::move(work.heldLogicMessages);
   *links.blocks = blocks;
   *links.configurationImage = *configurationImage;
   *links.configurationLength = configurationLength;

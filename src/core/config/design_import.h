@@ -19,8 +19,9 @@ namespace vesk {
 // one) and changes nothing: not the editor, not the block table, not the
 // images, not the caller's LogicPresent. A design without a `Logic`
 // element clears LogicPresent and empties the logic image (length 0).
-// A logic refusal is not shown but left in the editor's logicRefusal: the
-// compile on OK tells it, or the caller when it keeps the import's image.
+// The compile's messages (a logic refusal, "Ошибка в файле") are not shown
+// but left in the editor (logicRefusal, heldLogicMessages): the compile on
+// OK tells them, or the caller when it keeps the import's image.
 bool importDesign(ConfigurationEditor& editor, std::string_view fileBytes, Messages& messages);
 
 // Reads the file and imports it; a file that cannot be read shows

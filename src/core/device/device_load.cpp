@@ -1,9 +1,12 @@
 #include "device/device_load.h"
 
-#include <algorithm>
-#include <memory>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <span>
+#include <utility>
 
 #include "common/result.h"
 #include "config/configuration_image.h"
@@ -17,6 +20,21 @@ namespace {
 
 constexpr std::size_t kDirectorySlots = 125;  // addresses 1..125 are modules
 
+template <typename Entry>
+void clearEntry(Entry& entry) {
+  entry.number = entry.entryKind = entry.orderPosition = 0;
+  // Most are empty already, and clear() is a call even then.
+  if (!entry.description.empty()) entry.description.clear();
+  entry.owner = nullptr;
+}
+
+// Every entry of the array, unrolled: a load clears 127 blocks of 28 entries
+// each, and a loop's compare per entry is what it would spend most on.
+template <typename Entry, std::size_t N, std::size_t... I>
+void clearEntries(std::array<Entry, N>& entries, std::index_sequence<I...>) {
+  (clearEntry(entries[I]), ...);
+}
+
 // Clears what a load fills; the editor's own fields (isVirtual, the entries'
 // identifiers and unused texts) stay.
 void clearDeviceFields(BlockRecord& block) {
@@ -26,16 +44,8 @@ void clearDeviceFields(BlockRecord& block) {
   block.unconfigured = block.conflict = block.inUse = block.unknownType = 0;
   block.name.clear();
   block.reportedTypeName.clear();
-  for (InputEntry& in : block.inputs) {
-    in.number = in.entryKind = in.orderPosition = 0;
-    in.description.clear();
-    in.owner = nullptr;
-  }
-  for (OutputEntry& out : block.outputs) {
-    out.number = out.entryKind = out.orderPosition = 0;
-    out.description.clear();
-    out.owner = nullptr;
-  }
+  clearEntries(block.inputs, std::make_index_sequence<kInputEntries>());
+  clearEntries(block.outputs, std::make_index_sequence<kOutputEntries>());
 }
 
 std::string typeName(Catalogue& catalogue, std::uint8_t code, bool& known) {
@@ -56,7 +66,7 @@ void loadSignal(std::span<const std::uint8_t> image, std::uint16_t offset, Entry
   } else {
     entry.entryKind = record.kind;
     entry.orderPosition = record.orderPosition;
-    entry.description = cp1251ToUtf8(record.text);
+    cp1251ToUtf8(record.text, entry.description);
   }
 }
 
@@ -80,7 +90,7 @@ void loadKnownBlock(DeviceModel& model, Catalogue& catalogue, std::span<const st
   } else {
     block.entryKind = name.kind;
     block.orderPosition = name.orderPosition;
-    block.name = cp1251ToUtf8(name.text);
+    cp1251ToUtf8(name.text, block.name);
   }
   // The offsets follow the catalogue's counts; the record has room for 8
   // inputs and 20 outputs.
@@ -153,7 +163,7 @@ void decodeImages(DeviceModel& model, Catalogue& catalogue) {
       if (nameOffset != 0 && readNameRecord(image, nameOffset, name) && name.length >= 5) {
         slotBlock.entryKind = name.kind;
         slotBlock.orderPosition = name.orderPosition;
-        slotBlock.name = cp1251ToUtf8(name.text);
+        cp1251ToUtf8(name.text, slotBlock.name);
       } else {
         slotBlock.name = kNoDataText;
       }

@@ -6,11 +6,12 @@ UnattendedOutcome RunUnattendedImport(const ConfigurationOwner& owner, Catalogue
                                       TSprintM& link, const std::filesystem::path& designFile,
                                       Messages& messages, const UnattendedHooks& hooks) {
   // The editor is never shown, so nothing presses its OK: the images the
-  // import built are the ones written, its compile messages appear once (a
-  // refusal, which the import keeps for OK, is told here), and the main
-  // window's logic table is left as it was.
+  // import built are the ones written, its compile messages (which the
+  // import holds for OK) are told here, once, and the main window's logic
+  // table is left as it was.
   const EditorReview adoptAsImported = [&messages](ConfigurationEditor& editor) {
-    if (!editor.logicRefusal.empty()) messages.error(editor.logicRefusal);
+    for (const RecordingMessages::Entry& m : editor.heldLogicMessages)
+      messages.show(m.title, m.text, m.icon, m.buttons);
     return true;
   };
   const ImportOutcome imported =

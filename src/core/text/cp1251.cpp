@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vesk {
 namespace {
@@ -93,6 +94,18 @@ constexpr std::array<ByteOfCodePoint, 127> kByteOfCodePoint = [] {
   return table;
 }();
 
+// The byte of every code point below U+0800 (all two-byte UTF-8 texts, the
+// Cyrillic letters among them): one lookup where a search would compare
+// seven times. Code points of the page above that are searched.
+constexpr std::array<std::uint8_t, 0x800> kByteOfLowCodePoint = [] {
+  std::array<std::uint8_t, 0x800> table{};
+  for (std::size_t cp = 0; cp < table.size(); ++cp)
+    table[cp] = cp < 0x80 ? static_cast<std::uint8_t>(cp) : '?';
+  for (const ByteOfCodePoint& e : kByteOfCodePoint)
+    if (e.cp < table.size()) table[e.cp] = e.byte;
+  return table;
+}();
+
 struct Decoded {
   char32_t cp;
   std::size_t length;
@@ -147,7 +160,7 @@ std::string codePointsToUtf8(const std::vector<char32_t>& cps) {
 }
 
 std::uint8_t unicodeToCp1251(char32_t cp) {
-  if (cp < 0x80) return static_cast<std::uint8_t>(cp);
+  if (cp < kByteOfLowCodePoint.size()) return kByteOfLowCodePoint[cp];
   const auto at = std::lower_bound(
       kByteOfCodePoint.begin(), kByteOfCodePoint.end(), cp,
       [](const ByteOfCodePoint& entry, char32_t wanted) { return entry.cp < wanted; });
@@ -160,38 +173,78 @@ char32_t cp1251ToUnicode(std::uint8_t byte) {
   return c == 0 ? U'\uFFFD' : c;
 }
 
+namespace {
+
+// utf8ToCp1251 into `out`; `roomChecked` false when `out` has room for one
+// byte per byte of the text, which needs no check per character. An image
+// build converts up to 32768 characters each time, mostly two-byte ones, so
+// those are read here rather than by the general decoder.
+template <bool roomChecked>
+bool utf8ToCp1251Into(std::string_view text, std::span<std::uint8_t> out, std::size_t& written) {
+  const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t n = 0;
+  std::size_t i = 0;
+  while (i < size) {
+    if constexpr (roomChecked) {
+      if (n == out.size()) {
+        written = n;
+        return false;
+      }
+    }
+    const std::uint8_t b0 = in[i];
+    if (b0 < 0x80) {
+      out[n++] = b0;
+      ++i;
+    } else if ((b0 & 0xE0) == 0xC0 && i + 1 < size && (in[i + 1] & 0xC0) == 0x80) {
+      out[n++] = kByteOfLowCodePoint[((b0 & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu)];
+      i += 2;
+    } else {
+      const Decoded d = decodeAt(text, i);
+      out[n++] = unicodeToCp1251(d.cp);
+      i += d.length;
+    }
+  }
+  written = n;
+  return true;
+}
+
+}  // namespace
+
+bool utf8ToCp1251(std::string_view text, std::span<std::uint8_t> out, std::size_t& written) {
+  return out.size() >= text.size() ? utf8ToCp1251Into<false>(text, out, written)
+                                   : utf8ToCp1251Into<true>(text, out, written);
+}
+
 std::string utf8ToCp1251(std::string_view text) {
   // One byte per character: never more bytes than the text has.
   std::string out(text.size(), '\0');
   std::size_t n = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-      out[n++] = static_cast<char>(b0);
-      ++i;
-      continue;
-    }
-    const Decoded d = decodeAt(text, i);
-    out[n++] = static_cast<char>(unicodeToCp1251(d.cp));
-    i += d.length;
-  }
+  utf8ToCp1251(text, std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size()), n);
   out.resize(n);
   return out;
 }
 
-std::string cp1251ToUtf8(std::string_view bytes) {
-  // Room for three bytes per character; each writes its three table bytes
-  // and moves on by its length.
-  std::string out(3 * bytes.size(), '\0');
+void cp1251ToUtf8(std::string_view bytes, std::string& out) {
+  // Room for three bytes per character and one over: each character stores
+  // its table entry whole (three bytes and the length, one four-byte store)
+  // and moves on by its length, so the next overwrites what is not its own.
+  static_assert(sizeof(Utf8OfByte) == 4);
+  const auto* in = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t size = bytes.size();
+  out.resize(3 * size + 1);
   char* at = out.data();
-  for (char c : bytes) {
-    const Utf8OfByte& e = kUtf8OfByte[static_cast<std::uint8_t>(c)];
-    at[0] = e.bytes[0];
-    at[1] = e.bytes[1];
-    at[2] = e.bytes[2];
+  for (std::size_t i = 0; i < size; ++i) {
+    const Utf8OfByte& e = kUtf8OfByte[in[i]];
+    std::memcpy(at, &e, sizeof e);
     at += e.length;
   }
   out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::string cp1251ToUtf8(std::string_view bytes) {
+  std::string out;
+  cp1251ToUtf8(bytes, out);
   return out;
 }
 

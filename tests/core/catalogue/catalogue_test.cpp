@@ -168,9 +168,11 @@ TEST_F(CatalogueFile, MissingAndBrokenFilesAreReportedOnEveryLookup) {
   };
   for (const Case& c : cases) {
     write(c.content);
-    // A fresh reader and one that saw another file give the same answers.
+    // A fresh reader, one that saw another file and one given the same
+    // contents give the same answers.
     Catalogue fresh(path_, messages_);
-    for (Catalogue* cat : {&catalogue, &fresh}) {
+    Catalogue given(CatalogueContents{c.content}, messages_);
+    for (Catalogue* cat : {&catalogue, &fresh, &given}) {
       for (int round = 0; round < 2; ++round) {
         messages_.entries.clear();
         EXPECT_EQ(cat->FindDevice(7, d), 0);
@@ -211,6 +213,33 @@ TEST_F(CatalogueFile, DeclaredWindows1251TextsReadAsUtf8) {
   ASSERT_EQ(catalogue.FindDevice(5, d), 1);
   EXPECT_EQ(d.name_ru, "Модуль реле");
   EXPECT_TRUE(messages_.entries.empty());
+}
+
+// Contents given once answer as the same file does, with no file at all,
+// including in the Russian 8-bit code page.
+TEST_F(CatalogueFile, GivenContentsAnswerAsTheFile) {
+  write(kSample);
+  Catalogue file(path_, messages_);
+  Catalogue given(CatalogueContents{kSample}, messages_);
+  fs::remove(path_);
+  sDDFdevice d;
+  ASSERT_EQ(given.FindDevice(7, d), 1);
+  EXPECT_EQ(d.name_ru, "Первый");
+  EXPECT_EQ(d.InCount, 2);
+  EXPECT_EQ(given.FindDevice(9, d), 0);
+  sDDFError e;
+  ASSERT_EQ(given.FindError("0x0002", e), 1);
+  EXPECT_EQ(e.Description_short_ru, "Во втором списке");
+  ASSERT_EQ(given.ListSignalParameters(7, true, 0).size(), 2u);
+  EXPECT_TRUE(given.readable());
+  EXPECT_TRUE(messages_.entries.empty());
+  EXPECT_EQ(file.FindDevice(7, d), 0);  // the file reader sees the file gone
+
+  Catalogue codePage(CatalogueContents{R"(<?xml version="1.0" encoding="windows-1251"?>)" +
+                                       utf8ToCp1251(R"(<d><device code="5" name_ru="Реле"/></d>)")},
+                     messages_);
+  ASSERT_EQ(codePage.FindDevice(5, d), 1);
+  EXPECT_EQ(d.name_ru, "Реле");
 }
 
 TEST_F(CatalogueFile, EditsTakeEffectAtTheNextLookup) {

@@ -57,5 +57,36 @@ TEST(Cp1251, EveryByteBothWays) {
   EXPECT_EQ(utf8ToCp1251("\xF0\x9F\x98\x80!"), "?!");
 }
 
+// The forms that write into given storage: a reused text holds exactly the
+// conversion, and the bounded one never writes past its room.
+TEST(Cp1251, IntoGivenStorage) {
+  const std::string bytes = utf8ToCp1251("Ввод №1 ёЁ");
+  std::string reused(300, 'x');
+  cp1251ToUtf8(bytes, reused);
+  EXPECT_EQ(reused, "Ввод №1 ёЁ");
+  cp1251ToUtf8("", reused);
+  EXPECT_EQ(reused, "");
+
+  struct Case {
+    std::size_t room;
+    bool fits;
+    std::size_t written;
+  };
+  for (const Case c :
+       {Case{bytes.size() + 1, true, bytes.size()}, Case{bytes.size(), true, bytes.size()},
+        Case{bytes.size() - 1, false, bytes.size() - 1}, Case{0, false, 0}}) {
+    std::string out(bytes.size() + 2, '#');
+    std::size_t written = 99;
+    const std::span<std::uint8_t> room(reinterpret_cast<std::uint8_t*>(out.data()), c.room);
+    EXPECT_EQ(utf8ToCp1251("Ввод №1 ёЁ", room, written), c.fits) << c.room;
+    EXPECT_EQ(written, c.written) << c.room;
+    EXPECT_EQ(out.substr(0, written), bytes.substr(0, written)) << c.room;
+    EXPECT_EQ(out.substr(c.room), std::string(out.size() - c.room, '#')) << c.room;
+  }
+  std::size_t written = 99;
+  EXPECT_TRUE(utf8ToCp1251("", std::span<std::uint8_t>(), written));
+  EXPECT_EQ(written, 0u);
+}
+
 }  // namespace
 }  // namespace vesk

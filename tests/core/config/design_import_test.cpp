@@ -189,29 +189,55 @@ TEST(DesignImport, SecondGroupOutputsCompileToTheirFoldedRelaysInEveryCompile) {
   }
 }
 
-TEST(DesignImport, ARefusedLogicIsToldByOkAlone) {
+TEST(DesignImport, WhatTheLogicCompileFindsIsToldByOkAloneOnce) {
   // A chain of 120 gates feeding one output of a compact program needs
   // more function cells than the program holds.
-  std::string logic = "<Logic><Range List=\"FOS1\" Number=\"0\"/>";
+  std::string chain = "<Logic><Range List=\"FOS1\" Number=\"0\"/>";
   std::string blocks;
   for (int g = 1; g <= 120; ++g) {
-    logic +=
+    chain +=
         "<Range List=\"A" + std::to_string(g) + "\" Number=\"" + std::to_string(1 + g / 6) + "\"/>";
     blocks += "<Logicblock ID=\"A" + std::to_string(g) + "\" InputList=\"FOS1" +
               (g > 1 ? ",A" + std::to_string(g - 1) : std::string()) + "\" Inversion=\"0\"/>";
   }
-  logic += "<Range List=\"OUT_T1\" Number=\"22\"/>" + blocks +
+  chain += "<Range List=\"OUT_T1\" Number=\"22\"/>" + blocks +
            "<Logicblock ID=\"OUT_T1\" InputList=\"A120\" Inversion=\"0\"/></Logic>";
-  EditorHarness h;
-  ASSERT_TRUE(
-      h.import(designXml(deviceXml(18, "ВОД", 1, signalXml("FOS", 1, "Датч. 1", "1")) +
-                         deviceXml(5, "Реле", 1, signalXml("OUT_T", 1, "Откл", "1")) + logic)));
-  EXPECT_TRUE(h.messages.entries.empty()) << h.messages.entries.front().text;
-  EXPECT_TRUE(h.editor->logicRefusal.starts_with("Логика не скомпилирована: блок «Реле»"))
-      << h.editor->logicRefusal;
-  ASSERT_TRUE(accept(*h.editor, h.messages));
-  ASSERT_EQ(h.messages.entries.size(), 1u);
-  EXPECT_EQ(h.messages.entries[0].text, h.editor->logicRefusal);
+  // An input of range 25 lies outside the compiled ranges: it is left out
+  // and the compile still builds.
+  const std::string outOfRange =
+      "<Logic><Range List=\"FOS1\" Number=\"0\"/><Range List=\"X9\" Number=\"25\"/>"
+      "<Range List=\"OUT_T1\" Number=\"22\"/>"
+      "<Logicblock ID=\"OUT_T1\" InputList=\"FOS1,X9\" Inversion=\"0\"/></Logic>";
+  const std::string sensor = deviceXml(18, "ВОД", 1, signalXml("FOS", 1, "Датч. 1", "1"));
+  const std::string relay = deviceXml(5, "Реле", 1, signalXml("OUT_T", 1, "Откл", "1"));
+  // Only a changeable module (the relay) makes the import compile twice.
+  const std::string fixedOutputs = deviceXml(25, "Выходы", 1, signalXml("OUT_T", 1, "Откл", "1"));
+  struct Case {
+    const char* what;
+    std::string design;
+    bool refused;
+    std::string told;  // the start of the one message OK shows
+  };
+  const Case cases[] = {
+      {"refused", designXml(sensor + relay + chain), true, "Логика не скомпилирована: блок «Реле»"},
+      {"input out of range, one import compile", designXml(sensor + fixedOutputs + outOfRange),
+       false, "Ошибка в файле"},
+      {"input out of range, two import compiles", designXml(sensor + relay + outOfRange), false,
+       "Ошибка в файле"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorHarness h;
+    ASSERT_TRUE(h.import(c.design));
+    EXPECT_TRUE(h.messages.entries.empty()) << h.messages.entries.front().text;
+    EXPECT_EQ(h.editor->logicRefusal.empty(), !c.refused) << h.editor->logicRefusal;
+    ASSERT_TRUE(accept(*h.editor, h.messages));
+    ASSERT_EQ(h.messages.entries.size(), 1u);
+    EXPECT_TRUE(h.messages.entries[0].text.starts_with(c.told)) << h.messages.entries[0].text;
+    if (c.refused) {
+      EXPECT_EQ(h.messages.entries[0].text, h.editor->logicRefusal);
+    }
+  }
 }
 
 TEST(DesignImport, ReadsTheLogicTable) {
