@@ -14,6 +14,9 @@
 # catalogue's file status on every lookup and converted texts through fresh
 # copies, measured alternately with it. At a load of 6: 1898 against 853 for
 # that target and 369 for the one that built a new model per input.
+# On the idle machine (load 1.2): 2370 inputs/s (10000 inputs, 3 runs)
+# against 579 for the target that built a new model per input; libFuzzer's
+# own average over 15 s: 2335 against 490.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-device_model_load}
