@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 #include "ui/device/date_time_editor.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
+#include "ui/link/exchange_monitor.h"
 #include "ui/modules/module_setup_dialog.h"
 
 namespace vesk::ui {
@@ -86,11 +88,25 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   window.pages()->setCurrentIndex(0);
 
   if (window.link().Connected) {
+    // The exchange monitor lists the clock dialog's reads as they go.
+    window.showExchangeMonitor();
     TDateTimeEditor clock(window.link(), window.messages(), &window);
     clock.show();
-    settle(700);
+    settle(1200);
     save(clock, folder, QStringLiteral("clock-dialog"));
+    if (ExchangeMonitor* monitor = window.exchangeMonitor()) {
+      save(*monitor, folder, QStringLiteral("exchange-monitor"));
+      monitor->hide();
+    }
   }
+  // The line scan as it opens, left with its close button.
+  QTimer::singleShot(500, &window, [&folder] {
+    if (auto* scan = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      save(*scan, folder, QStringLiteral("line-scan"));
+      scan->reject();
+    }
+  });
+  window.showLineScan();
   // The configuration editor over what was loaded, left with "Отмена".
   QTimer::singleShot(500, &window, [&folder] {
     if (auto* editor = qobject_cast<TZUNDAImt*>(QApplication::activeModalWidget())) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -139,7 +140,12 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
   refresh_ = new QTimer(this);
   refresh_->setInterval(200);
   connect(refresh_, &QTimer::timeout, this, [this] { refreshNow(); });
-  resize(metrics.horizontalAdvance(QLatin1Char('0')) * 200, metrics.height() * 30);
+  // Room for a whole frame's bytes, but never wider or taller than the
+  // screen: on a laptop the grid scrolls sideways instead.
+  QSize wanted(metrics.horizontalAdvance(QLatin1Char('0')) * 200, metrics.height() * 30);
+  if (const QScreen* screen = this->screen())
+    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  resize(wanted);
 }
 
 ExchangeMonitor::~ExchangeMonitor() { detach(); }
