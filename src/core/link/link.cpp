@@ -101,8 +101,7 @@ void TSprintM::closePort() {
   PortHandle = nullptr;
 }
 
-// --- the port
-// -----------------------------------------------------------------
+// --- the port -----------------------------------------------------------------
 
 ResultCode TSprintM::OpenPort() {
   const std::string name = portNameFromConnectionString(PortName);
@@ -366,8 +365,7 @@ ResultCode TSprintM::ProbeUnit(std::uint8_t& passwordRequired) {
   return result;
 }
 
-// --- frame helpers
-// --------------------------------------------------------------
+// --- frame helpers --------------------------------------------------------------
 
 void TSprintM::setFrame(std::uint8_t node, std::uint8_t param1, std::uint8_t param2,
                         std::uint8_t param3, std::uint8_t code) {
@@ -459,8 +457,7 @@ ResultCode TSprintM::readSingle(const char* command, RequestKind kind, std::uint
   return result;
 }
 
-// --- images
-// -----------------------------------------------------------------------
+// --- images -----------------------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImage() {
   return readPieces(Memory::Configuration, 0, kConfigImageBytes / kFrameDataSize,
@@ -562,8 +559,7 @@ ResultCode TSprintM::ReadNodeTable(std::uint8_t table, std::span<std::uint8_t> d
   return kSuccess;
 }
 
-// --- single frames
-// ----------------------------------------------------------------
+// --- single frames ----------------------------------------------------------------
 
 ResultCode TSprintM::ReadUnitSetting(std::uint8_t number, FrameData& destination) {
   if (Connected == 0 || !acquire("ReadUnitSetting")) return kFailure;
@@ -737,8 +733,7 @@ std::uint32_t TSprintM::ReadDesignFileSize() {
   return value;
 }
 
-// --- partial image reads
-// -----------------------------------------------------------
+// --- partial image reads -----------------------------------------------------------
 
 ResultCode TSprintM::ReadConfigImagePieces(std::uint32_t first, std::uint32_t count) {
   return readPieces(Memory::Configuration, first, count, static_cast<int>(count));
