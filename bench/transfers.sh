@@ -31,33 +31,17 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-bench.XXXXXX")
 export VESK_SIM_REGISTRY="$work/registry"
 export XDG_DATA_HOME="$work/data"  # the backups of this run stay here
 mkdir -p "$VESK_SIM_REGISTRY"
-sim_pid=
-stop_sim() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null
-    wait "$sim_pid" 2>/dev/null
-  fi
-  sim_pid=
-}
+. scripts/simulator.sh
 trap 'stop_sim; rm -rf "$work"' EXIT
 
-# start_sim [PROJECT [OPTIONS...]]: a simulator on the paced line, its
+# start_paced [PROJECT [OPTIONS...]]: a simulator on the paced line, its
 # port in $port; without a project (or with "") the device has never been
 # written.
-start_sim() {
-  stop_sim
+start_paced() {
   local load=()
   [ -n "${1:-}" ] && load=(--load "$1")
   [ $# -gt 0 ] && shift
-  "$sim" --wire-baud 115200 "${load[@]}" "$@" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^PORT //p' "$work/sim.out" | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
-  [ -n "$port" ] || { cat "$work/sim.err" >&2; exit 1; }
+  start_sim --wire-baud 115200 "${load[@]}" "$@" || exit 1
 }
 
 # timed LABEL COMMAND...: runs it once and prints the wall time.
@@ -81,17 +65,17 @@ sed '/<Logic>/,/<\/Logic>/d' data/examples/substation.xml >"$work/no-logic.xml"
   { echo "import of the design without logic failed" >&2; exit 1; }
 
 # Images whose length word is 0 take their first piece only.
-start_sim
+start_paced
 for run in 1 2 3; do
   timed "read empty device (used pieces), run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
 done
-start_sim "$work/no-logic.kr5"
+start_paced "$work/no-logic.kr5"
 for run in 1 2 3; do
   timed "read configuration without logic, run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
 done
 
 for example in substation large; do
-  start_sim "$work/$example.kr5"
+  start_paced "$work/$example.kr5"
   for run in 1 2 3; do
     timed "read $example (used pieces), run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
   done
@@ -101,35 +85,27 @@ for example in substation large; do
 done
 
 # The backup before a write to an empty device is its first pieces too.
-start_sim
+start_paced
 timed "write substation to an empty device, with backup" "$vesk" write "$work/substation.kr5" --port "$port"
 
-start_sim "$work/substation.kr5"
+start_paced "$work/substation.kr5"
 for run in 1 2; do
   timed "write substation, checked, no backup, run $run" "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
   timed "write substation, unchecked, no backup, run $run" env VESK_WRITE_NO_VERIFY=1 "$vesk" write "$work/substation.kr5" --no-backup --port "$port"
   timed "write substation, checked, with backup, run $run" "$vesk" write "$work/substation.kr5" --port "$port"
 done
 
-start_sim "$work/substation.kr5"
+start_paced "$work/substation.kr5"
 timed "read substation, clean" "$vesk" read -o "$work/back.kr5" --port "$port"
-start_sim "$work/substation.kr5" --drop-every 100
+start_paced "$work/substation.kr5" --drop-every 100
 timed "read substation, one lost reply" "$vesk" read -o "$work/back.kr5" --port "$port"
-start_sim "$work/substation.kr5" --drop-every 101
+start_paced "$work/substation.kr5" --drop-every 101
 for run in 1 2 3; do
   timed "read substation, --drop-every 101, run $run" "$vesk" read -o "$work/back.kr5" --port "$port"
 done
 
 for speed in 38400 9600; do
-  stop_sim
-  "$sim" --unit 247:4800 --wire-baud "$speed" >"$work/sim.out" 2>"$work/sim.err" &
-  sim_pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^PORT //p' "$work/sim.out" | head -n 1)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
+  start_sim --unit 247:4800 --wire-baud "$speed" || exit 1
   start=$(date +%s.%N)
   "$vesk" scan --port "$port" --speeds "$speed" --addresses 1-100 >/dev/null 2>&1
   end=$(date +%s.%N)

@@ -28,8 +28,8 @@ VESK_WINDOWS_BUILD_DIR="$root/$build/windows-build" scripts/build-windows.sh "$r
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-wine-bench.XXXXXX")
 export VESK_SIM_REGISTRY="$work/registry"
 mkdir -p "$VESK_SIM_REGISTRY"
-sim_pid=
-trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wine_stop; rm -rf "$work"' EXIT
+. scripts/simulator.sh
+trap 'stop_sim; wine_stop; rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
 elapsed() { echo "$(now) - $1" | bc; }
@@ -40,15 +40,7 @@ printf '%-40s %7.2f s\n' "Wine prefix made" "$(elapsed "$t")"
 
 cp "$root/$build/windows/vesk.exe" data/zelvo_devs.xml "$work/"
 "$vesk" import data/examples/substation.xml -o "$work/substation.kr5" 2>/dev/null || exit 1
-"$sim" --wire-baud 115200 --load "$work/substation.kr5" >"$work/sim.out" 2>"$work/sim.err" &
-sim_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^PORT //p' "$work/sim.out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat "$work/sim.err" >&2; exit 1; }
+start_sim --wire-baud 115200 --load "$work/substation.kr5" || exit 1
 wine_link_port 5 "$port"
 cd "$work" || exit 1
 

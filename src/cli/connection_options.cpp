@@ -1,5 +1,7 @@
 #include "cli/connection_options.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -106,8 +108,9 @@ std::optional<std::uint32_t> promptPassword() {
 
 }  // namespace
 
-std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
-                                                ConnectionOptions& options) {
+std::vector<std::string> takeValuedOptions(
+    const std::vector<std::string>& args, std::initializer_list<std::string_view> names,
+    const std::function<void(const std::string& name, const std::string& value)>& take) {
   std::vector<std::string> rest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
@@ -116,13 +119,7 @@ std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& 
       value = option.substr(eq + 1);
       option = option.substr(0, eq);
     }
-    const bool known = option == "--port" || option == "--address" || option == "--baud" ||
-                       option == "--parity" || option == "--stop" || option == "--password";
-    if (option == "--rs485" && !value) {
-      options.rs485 = true;
-      continue;
-    }
-    if (!known) {
+    if (std::find(names.begin(), names.end(), option) == names.end()) {
       rest.push_back(args[i]);
       continue;
     }
@@ -131,22 +128,39 @@ std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& 
         throw std::invalid_argument("Параметр " + option + " требует значения");
       value = args[++i];
     }
-    if (option == "--port") {
-      if (value->empty()) throw std::invalid_argument("Параметр --port требует значения");
-      options.port = *value;
-    } else if (option == "--address") {
-      options.address = parseIndex(option, *value, 1, 247);
-    } else if (option == "--baud") {
-      options.baud = parseIndex(option, *value, 0, 3);
-    } else if (option == "--parity") {
-      options.parity = parseIndex(option, *value, 0, 2);
-    } else if (option == "--stop") {
-      options.stop = parseIndex(option, *value, 0, 1);
-    } else {
-      options.password = passwordFromText(*value);
-      if (!options.password)
-        throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
-    }
+    take(option, *value);
+  }
+  return rest;
+}
+
+std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
+                                                ConnectionOptions& options) {
+  const std::vector<std::string> words = takeValuedOptions(
+      args, {"--port", "--address", "--baud", "--parity", "--stop", "--password"},
+      [&options](const std::string& option, const std::string& value) {
+        if (option == "--port") {
+          if (value.empty()) throw std::invalid_argument("Параметр --port требует значения");
+          options.port = value;
+        } else if (option == "--address") {
+          options.address = parseIndex(option, value, 1, 247);
+        } else if (option == "--baud") {
+          options.baud = parseIndex(option, value, 0, 3);
+        } else if (option == "--parity") {
+          options.parity = parseIndex(option, value, 0, 2);
+        } else if (option == "--stop") {
+          options.stop = parseIndex(option, value, 0, 1);
+        } else {
+          options.password = passwordFromText(value);
+          if (!options.password)
+            throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
+        }
+      });
+  std::vector<std::string> rest;
+  for (const std::string& word : words) {
+    if (word == "--rs485")
+      options.rs485 = true;
+    else
+      rest.push_back(word);
   }
   return rest;
 }

@@ -14,9 +14,12 @@
 //   --password N    device password 0..9999; when the device asks for one
 //                   and none is given, it is asked for on the terminal
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/link.h"
@@ -32,6 +35,14 @@ struct ConnectionOptions {
   std::int32_t stop = 0;
   std::optional<std::uint32_t> password;
 };
+
+// Takes the options named in `names` out of args, each with its value
+// ("--name value" or "--name=value"), hands them to `take` in their order
+// and returns the other words in theirs. Throws std::invalid_argument when
+// a value is missing; `take` may throw for a bad one.
+std::vector<std::string> takeValuedOptions(
+    const std::vector<std::string>& args, std::initializer_list<std::string_view> names,
+    const std::function<void(const std::string& name, const std::string& value)>& take);
 
 // Takes the connection options out of args and returns the other words in
 // their order. Throws std::invalid_argument with a message for a missing or

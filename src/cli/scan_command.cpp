@@ -28,31 +28,15 @@ int runScan(const std::vector<std::string>& args) {
   try {
     // The lists go first: --parity here names parities to try, where the
     // connection options would take it as one index.
-    std::vector<std::string> rest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      std::string option = args[i];
-      std::optional<std::string> value;
-      if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-        value = option.substr(eq + 1);
-        option = option.substr(0, eq);
-      }
-      std::string* target = option == "--speeds"      ? &speeds
-                            : option == "--parity"    ? &parities
-                            : option == "--stop-bits" ? &stopBits
-                            : option == "--addresses" ? &addresses
-                                                      : nullptr;
-      if (target == nullptr) {
-        rest.push_back(args[i]);
-        continue;
-      }
-      if (!value) {
-        if (i + 1 >= args.size())
-          throw std::invalid_argument("Параметр " + option + " требует значения");
-        value = args[++i];
-      }
-      if (value->empty()) throw std::invalid_argument("Параметр " + option + " требует значения");
-      *target = *value;
-    }
+    std::vector<std::string> rest = takeValuedOptions(
+        args, {"--speeds", "--parity", "--stop-bits", "--addresses"},
+        [&](const std::string& option, const std::string& value) {
+          if (value.empty()) throw std::invalid_argument("Параметр " + option + " требует значения");
+          (option == "--speeds"      ? speeds
+           : option == "--parity"    ? parities
+           : option == "--stop-bits" ? stopBits
+                                     : addresses) = value;
+        });
     rest = parseConnectionOptions(rest, options);
     if (!rest.empty()) throw std::invalid_argument("Неизвестный параметр: " + rest.front());
     plan = parseScanPlan(speeds, parities, stopBits, addresses);

@@ -58,14 +58,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-wine.XXXXXX")
 export VESK_SIM_REGISTRY="$work/registry"
 export XDG_DATA_HOME="$work/data"  # the Linux tool's backups stay in here
 mkdir -p "$VESK_SIM_REGISTRY"
-sim_pid=
-stop_sim() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null
-    wait "$sim_pid" 2>/dev/null
-  fi
-  sim_pid=
-}
+. "$root/scripts/simulator.sh"
 trap 'stop_sim; wine_stop; rm -rf "$work"' EXIT
 
 t=$(date +%s.%N)
@@ -123,16 +116,8 @@ grep -q "PDF создаёт версия программы для Linux" win.re
 [ ! -e report.pdf ] || fail "report --pdf: a file was written"
 
 # The simulator: the substation example on a 115200 bit/s line.
-"$sim" --name wine-test --load lin.substation.kr5 --events 40 --faults 12 --seed 7 \
-  --wire-baud 115200 >sim.out 2>sim.err &
-sim_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^PORT //p' sim.out | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat sim.err; echo "FAIL: the simulator did not start"; exit 1; }
+start_sim --name wine-test --load lin.substation.kr5 --events 40 --faults 12 --seed 7 \
+  --wire-baud 115200 || { echo "FAIL: the simulator did not start"; exit 1; }
 wine_link_port 5 "$port"
 link=(--port COM5)
 lin_link=(--port "$port")
@@ -188,17 +173,8 @@ grep -q "Порт не найден" win.absent.err || { fail "missing port: no 
 
 # RS-485: the MODBUS envelope, the line settings of the address and speed
 # options, and a device that demands its password.
-stop_sim
-"$sim" --name wine-rs485 --rs485 --address 17 --password 42 --events 8 --faults 3 \
-  >sim485.out 2>sim485.err &
-sim_pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's/^PORT //p' sim485.out | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat sim485.err; echo "FAIL: the RS-485 simulator did not start"; exit 1; }
+start_sim --name wine-rs485 --rs485 --address 17 --password 42 --events 8 --faults 3 ||
+  { echo "FAIL: the RS-485 simulator did not start"; exit 1; }
 wine_link_port 12 "$port"
 lin_link=(--port "$port" --rs485 --address 17 --baud 3 --password 42)
 link=(--port COM12 "${lin_link[@]:2}")
