@@ -1,7 +1,6 @@
 #include "cli/connection_options.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -43,7 +42,6 @@ std::int32_t parseIndex(const std::string& option, const std::string& value, int
                                 " до " + std::to_string(high) + ", получено: " + value);
   return static_cast<std::int32_t>(parsed);
 }
-
 
 class QtDeviceConnection final : public DeviceConnection {
  public:
@@ -131,9 +129,7 @@ void addConnectionOptions(CLI::App& app, ConnectionOptions& options, bool withPa
       ->group(kConnectionGroup);
   app.add_option_function<std::string>(
          "--baud",
-         [&options](const std::string& value) {
-           options.baud = parseIndex("--baud", value, 0, 3);
-         },
+         [&options](const std::string& value) { options.baud = parseIndex("--baud", value, 0, 3); },
          "скорость: 0 — 4800, 1 — 9600, 2 — 19200, 3 — 38400 бит/с (по умолчанию 0)")
       ->type_name("I")
       ->group(kConnectionGroup);
@@ -148,9 +144,7 @@ void addConnectionOptions(CLI::App& app, ConnectionOptions& options, bool withPa
         ->group(kConnectionGroup);
   app.add_option_function<std::string>(
          "--stop",
-         [&options](const std::string& value) {
-           options.stop = parseIndex("--stop", value, 0, 1);
-         },
+         [&options](const std::string& value) { options.stop = parseIndex("--stop", value, 0, 1); },
          "стоповые биты: 0 — один, 1 — два (по умолчанию 0)")
       ->type_name("I")
       ->group(kConnectionGroup);
@@ -185,7 +179,8 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
   if (options.port.empty()) {
     const PortList list = listPorts(/*automaticChoice=*/true);
     choice.listEmpty = list.items.empty();
-    if (list.selected >= 0) choice.selectedText = list.items[static_cast<std::size_t>(list.selected)];
+    if (list.selected >= 0)
+      choice.selectedText = list.items[static_cast<std::size_t>(list.selected)];
   } else {
     choice.selectedText = options.port.front() == '(' ? options.port : "(" + options.port + ")";
   }

@@ -14,7 +14,6 @@
 //   --password N    device password 0..9999; when the device asks for one
 //                   and none is given, it is asked for on the terminal
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>

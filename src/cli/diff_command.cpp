@@ -59,7 +59,8 @@ struct DiffOptions {
 };
 
 void declareDiff(CLI::App& app, DiffOptions& o) {
-  app.add_option("first", o.first, "конфигурация «до»; с --device — проект, сравниваемый с устройством")
+  app.add_option("first", o.first,
+                 "конфигурация «до»; с --device — проект, сравниваемый с устройством")
       ->type_name("A.kr5")
       ->required();
   app.add_option("second", o.second, "конфигурация «после»")->type_name("B.kr5");
@@ -111,9 +112,8 @@ int runDiff(const DiffOptions& o) {
 const CommandRegistration kDiff(
     {.name = "diff",
      .summary = "изменения между двумя конфигурациями или проектом и устройством",
-     .description =
-         "Выводит изменения от первой конфигурации (или от устройства) ко второй (или к "
-         "проекту), по одному на строке, как их перечисляет подтверждение записи.",
+     .description = "Выводит изменения от первой конфигурации (или от устройства) ко второй (или к "
+                    "проекту), по одному на строке, как их перечисляет подтверждение записи.",
      .examples = {{"vesk diff old.kr5 new.kr5", "Сравнить два проекта:"},
                   {"vesk diff station.kr5 --device --port /dev/ttyUSB0",
                    "Что изменит запись проекта в устройство:"}},

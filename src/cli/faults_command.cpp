@@ -31,7 +31,8 @@ const CommandRegistration kFaults(
          "показанной строке: пять столбцов окна через табуляцию, дата ГГГГ-ММ-ДД, время "
          "чч:мм:сс:ззз. Строки заголовков нет без --header. С -o журнал сохраняется в файл.",
      .examples = {{"vesk faults --port /dev/ttyUSB0 --header", "Журнал неисправностей устройства:"},
-                  {"vesk faults journal.kf5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"}}},
+                  {"vesk faults journal.kf5 --from 2026-01-01 --csv",
+                   "Файл журнала для таблицы:"}}},
     declareFaults, runFaults);
 
 }  // namespace

@@ -40,7 +40,7 @@ struct JournalKind {
                                    JournalStatistics&, Messages&)>
       read;
   std::function<std::optional<std::vector<JournalRow>>(const Journal&, const DeviceModel&,
-                                                        Catalogue&)>
+                                                       Catalogue&)>
       show;
   std::function<bool(const std::filesystem::path&, const DeviceModel&, const Journal&, Messages&)>
       saveFile;
@@ -77,7 +77,8 @@ inline void declareJournalOptions(CLI::App& app, JournalOptions& o, const std::s
            if (!o.order) throw std::invalid_argument("--order: asc, desc или device");
          },
          "порядок строк: по возрастанию времени, по убыванию или как в устройстве (по "
-         "умолчанию " + defaultOrder + ")")
+         "умолчанию " +
+             defaultOrder + ")")
       ->type_name("asc|desc|device");
   app.add_option_function<std::string>(
          "--from", [&o](const std::string& text) { o.from = dateOption("--from", text); },

@@ -28,8 +28,8 @@ int runListing(const ListingOptions& o) {
   in.read(reinterpret_cast<char*>(logic.data()), static_cast<std::streamsize>(logic.size()));
   logic.resize(static_cast<std::size_t>(in.gcount()));
   if (logic.size() > kModuleLogicBlockSize)
-    throw std::runtime_error("Файл " + o.file + " длиннее " + std::to_string(kModuleLogicBlockSize) +
-                             " байт");
+    throw std::runtime_error("Файл " + o.file + " длиннее " +
+                             std::to_string(kModuleLogicBlockSize) + " байт");
   for (const std::string& line : ListModuleLogic(logic)) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -43,7 +43,8 @@ int run(int argc, char** argv) {
     return 2;
   }
   try {
-    const int status = vesk::cli::runCommand(it->second, std::vector<std::string>(argv + 2, argv + argc));
+    const int status =
+        vesk::cli::runCommand(it->second, std::vector<std::string>(argv + 2, argv + argc));
     // A command that told the user of an error never reports success.
     return status == 0 && vesk::cli::errorLinesShown() > 0 ? 1 : status;
   } catch (const std::exception& e) {

@@ -2,15 +2,15 @@
 // fetches a module's service files from FOLDER and shows what the module
 // setup dialog shows; with a change, writes the parameter file back as a
 // quick operation does and shows the module as fetched again.
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
-#include <unistd.h>
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
@@ -32,7 +32,8 @@ int parseInt(const std::string& text, int low, int high, const char* what) {
     used = 0;
   }
   if (used != text.size() || text.empty() || value < low || value > high)
-    throw std::invalid_argument(fmt::format("Неверное значение {}: {} (допустимо {}..{})", what, text, low, high));
+    throw std::invalid_argument(
+        fmt::format("Неверное значение {}: {} (допустимо {}..{})", what, text, low, high));
   return value;
 }
 
@@ -141,7 +142,8 @@ int runModule(const ModuleOptions& o) {
       case StoreOutcome::Written:
         break;
       case StoreOutcome::UnknownFamily:
-        std::fprintf(stderr, "Ошибка: тип модуля 0x%08X не из известных семейств, файл не записан\n",
+        std::fprintf(stderr,
+                     "Ошибка: тип модуля 0x%08X не из известных семейств, файл не записан\n",
                      before.typeCode);
         return 1;
       case StoreOutcome::NotLoaded:

@@ -1,14 +1,14 @@
 // vesk tmd FILE.tmd [--write N] [--can-rate I] [connection]: lists the
 // records of a logic transfer file as the logic writer does, and writes
 // record N (counted from 1) into its module with read-back verification.
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
@@ -28,7 +28,8 @@ int parseIndex(const std::string& text, int low, int high, const char* what) {
     used = 0;
   }
   if (text.empty() || used != text.size() || value < low || value > high)
-    throw std::invalid_argument(fmt::format("Неверное значение {}: {} (допустимо {}..{})", what, text, low, high));
+    throw std::invalid_argument(
+        fmt::format("Неверное значение {}: {} (допустимо {}..{})", what, text, low, high));
   return value;
 }
 

@@ -75,6 +75,48 @@ std::string wrap(std::string_view text, std::size_t indent, std::size_t first) {
   return out;
 }
 
+// A calling form filled into lines: an option in brackets or a quoted value
+// stays whole on its line, and the lines after the first start below the
+// first word after the program's name.
+std::string wrapUsage(std::string_view usage, std::size_t first) {
+  std::vector<std::string> tokens;
+  std::string token;
+  int depth = 0;
+  bool quoted = false;
+  for (const char c : usage) {
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '[') ++depth;
+    if (!quoted && c == ']' && depth > 0) --depth;
+    if (c == ' ' && depth == 0 && !quoted) {
+      if (!token.empty()) tokens.push_back(std::move(token));
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  if (!token.empty()) tokens.push_back(std::move(token));
+  std::size_t indent = first;
+  for (std::size_t i = 0; i < tokens.size() && i < 2 && tokens[i][0] != '['; ++i)
+    indent += columns(tokens[i]) + 1;
+  if (indent > kWidth / 2) indent = first + 4;
+  std::string out;
+  std::size_t used = first;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::size_t width = columns(tokens[i]);
+    if (i > 0 && used + 1 + width > kWidth) {
+      out += '\n';
+      out.append(indent, ' ');
+      used = indent;
+    } else if (i > 0) {
+      out += ' ';
+      ++used;
+    }
+    out += tokens[i];
+    used += width;
+  }
+  return out;
+}
+
 std::string wrapParagraphs(std::string_view text) {
   std::string out;
   for (const std::string& paragraph : paragraphs(text)) {
@@ -145,7 +187,7 @@ void manExamples(std::ostringstream& out, const std::vector<HelpEntry>& examples
 
 void manUsage(std::ostringstream& out, const HelpPage& page) {
   out << ".nf\n";
-  for (const std::string& line : page.usage) out << roff(line) << '\n';
+  for (const std::string& line : page.usage) out << roff(wrapUsage(line, 0)) << '\n';
   out << ".fi\n";
 }
 
@@ -216,7 +258,7 @@ std::string lowerFirst(std::string_view text) {
 std::string helpText(const HelpPage& page) {
   std::string out;
   for (std::size_t i = 0; i < page.usage.size(); ++i)
-    out += (i == 0 ? "Использование: " : "          или: ") + page.usage[i] + '\n';
+    out += (i == 0 ? "Использование: " : "          или: ") + wrapUsage(page.usage[i], 15) + '\n';
   const std::string about = page.description.empty() ? page.summary : page.description;
   if (!about.empty()) out += '\n' + wrapParagraphs(about) + '\n';
   for (const HelpSection& section : page.sections) {
