@@ -93,9 +93,8 @@ class VeskInterrupts : public ::testing::Test {
 TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
   // At 115200 bit/s on the wire a whole read takes half a minute.
   SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "115200"});
-  RunningVesk read(dir / "err.txt",
-                   {"read", "--full", "-o", path("b.kr5"), "--port", sim.port(), "--trace",
-                    path("trace.txt")});
+  RunningVesk read(dir / "err.txt", {"read", "--full", "-o", path("b.kr5"), "--port", sim.port(),
+                                     "--trace", path("trace.txt")});
   ASSERT_TRUE(read.started());
   ASSERT_TRUE(commandUnderway(dir / "trace.txt"));
   read.interrupt();
@@ -116,8 +115,8 @@ TEST_F(VeskInterrupts, CtrlCDuringAWriteLetsItFinish) {
   // only. Ctrl+C comes once the command sends its own frames, when the
   // write already holds it.
   SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "19200"});
-  RunningVesk write(dir / "err.txt", {"write", path("a.kr5"), "--port", sim.port(), "--trace",
-                                      path("trace.txt")});
+  RunningVesk write(dir / "err.txt",
+                    {"write", path("a.kr5"), "--port", sim.port(), "--trace", path("trace.txt")});
   ASSERT_TRUE(write.started());
   ASSERT_TRUE(commandUnderway(dir / "trace.txt"));
   write.interrupt();

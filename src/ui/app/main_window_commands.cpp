@@ -1,8 +1,6 @@
 // TForm1 running its commands: each tool button, menu item and page button
 // built in main_window.cpp lands here, runs one command against the link or
 // the model, and shows what came of it.
-#include "ui/app/main_window.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -25,6 +23,7 @@
 #include "ui/app/about_box.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
+#include "ui/app/main_window.h"
 #include "ui/app/main_window_run.h"
 #include "ui/app/qt_messages.h"
 #include "ui/app/window_geometry.h"
