@@ -329,6 +329,8 @@ void TForm1::buildActions() {
   journals->addSeparator();
   item(journals, "Экспорт в CSV",
        [this] { runCommand([this] { journals_->exportCsv(); }, /*modal=*/true); });
+  item(journals, "Диаграмма событий", [this] { journals_->showEventDiagram(); }, false)
+      ->setObjectName(QStringLiteral("EventDiagramItem"));
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   item(
       help, "Справка", [] {}, false);
@@ -525,6 +527,7 @@ void TForm1::setStepText(const std::string& text) {
 
 void TForm1::setProjectFileName(const QString& file) {
   const QString name = QFileInfo(file).fileName();
+  journals_->setProjectName(QFileInfo(file).completeBaseName().toStdString());
   setWindowTitle(name.isEmpty() ? QString::fromUtf8(kProgramTitle)
                                 : QString::fromUtf8(kProgramTitle) + QStringLiteral(" - ") + name);
 }
