@@ -1,10 +1,10 @@
 #include "journals/diagram_view.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "journals/journal_time.h"
 
@@ -21,11 +21,10 @@ double clampScale(double msPerPixel) {
   return std::clamp(msPerPixel, kMinMsPerPixel, kMaxMsPerPixel);
 }
 
-} // namespace
+}  // namespace
 
 void DiagramView::zoomAbout(double x, double factor) {
-  if (factor <= 0)
-    return;
+  if (factor <= 0) return;
   const double anchor = msAt(x);
   msPerPixel = clampScale(msPerPixel / factor);
   leftMs = anchor - x * msPerPixel;
@@ -34,36 +33,30 @@ void DiagramView::zoomAbout(double x, double factor) {
 void DiagramView::pan(double dx) { leftMs -= dx * msPerPixel; }
 
 void DiagramView::zoomToBand(double x0, double x1) {
-  if (x1 < x0)
-    std::swap(x0, x1);
-  if (x1 - x0 < 2 || width <= 0)
-    return; // a click, not a band
+  if (x1 < x0) std::swap(x0, x1);
+  if (x1 - x0 < 2 || width <= 0) return;  // a click, not a band
   const double from = msAt(x0);
   msPerPixel = clampScale((x1 - x0) * msPerPixel / width);
   leftMs = from;
 }
 
 void DiagramView::fit(std::int64_t firstMs, std::int64_t lastMs) {
-  const double span =
-      std::max<double>(static_cast<double>(lastMs - firstMs), 1.0);
+  const double span = std::max<double>(static_cast<double>(lastMs - firstMs), 1.0);
   const double usable = std::max(width, 1);
   // 4 % of the span on each side keeps the first and last edge off the border.
   msPerPixel = clampScale(span * 1.08 / usable);
-  const double middle =
-      (static_cast<double>(firstMs) + static_cast<double>(lastMs)) / 2;
+  const double middle = (static_cast<double>(firstMs) + static_cast<double>(lastMs)) / 2;
   leftMs = middle - usable * msPerPixel / 2;
 }
 
 void DiagramView::ensureVisible(std::int64_t ms) {
   const double t = static_cast<double>(ms);
-  if (t >= leftMs && t <= rightMs())
-    return;
+  if (t >= leftMs && t <= rightMs()) return;
   leftMs = t - width * msPerPixel / 2;
 }
 
 std::optional<std::int64_t> DiagramView::delta() const {
-  if (!cursorA || !cursorB)
-    return std::nullopt;
+  if (!cursorA || !cursorB) return std::nullopt;
   return *cursorB - *cursorA;
 }
 
@@ -97,15 +90,12 @@ std::int64_t rulerStep(double msPerPixel, double minSpacingPx) {
                                                           kDay};
   const double needed = msPerPixel * minSpacingPx;
   for (const auto step : kSteps)
-    if (static_cast<double>(step) >= needed)
-      return step;
+    if (static_cast<double>(step) >= needed) return step;
   // Beyond a day: whole days in 1, 2, 5 steps.
   std::int64_t days = 1;
   while (static_cast<double>(days * kDay) < needed) {
-    if (days * 2 * kDay >= needed)
-      return days * 2 * kDay;
-    if (days * 5 * kDay >= needed)
-      return days * 5 * kDay;
+    if (days * 2 * kDay >= needed) return days * 2 * kDay;
+    if (days * 5 * kDay >= needed) return days * 5 * kDay;
     days *= 10;
   }
   return days * kDay;
@@ -113,44 +103,34 @@ std::int64_t rulerStep(double msPerPixel, double minSpacingPx) {
 
 std::string rulerLabel(std::int64_t ms, std::int64_t step) {
   const JournalTime t = journalTimeAt(ms);
-  if (step >= kDay)
-    return fmt::format("{:02d}.{:02d}.{:04d}", t.day, t.month, t.year);
+  if (step >= kDay) return fmt::format("{:02d}.{:02d}.{:04d}", t.day, t.month, t.year);
   if (step >= kMinute)
-    return fmt::format("{:02d}.{:02d} {:02d}:{:02d}", t.day, t.month, t.hour,
-                       t.minute);
-  if (step >= kSecond)
-    return fmt::format("{:02d}:{:02d}:{:02d}", t.hour, t.minute, t.second);
-  return fmt::format("{:02d}:{:02d}:{:02d}.{:03d}", t.hour, t.minute, t.second,
-                     t.millisecond);
+    return fmt::format("{:02d}.{:02d} {:02d}:{:02d}", t.day, t.month, t.hour, t.minute);
+  if (step >= kSecond) return fmt::format("{:02d}:{:02d}:{:02d}", t.hour, t.minute, t.second);
+  return fmt::format("{:02d}:{:02d}:{:02d}.{:03d}", t.hour, t.minute, t.second, t.millisecond);
 }
 
-std::vector<RulerTick> rulerTicks(const DiagramView &view,
-                                  double minSpacingPx) {
+std::vector<RulerTick> rulerTicks(const DiagramView& view, double minSpacingPx) {
   std::vector<RulerTick> ticks;
   const std::int64_t step = rulerStep(view.msPerPixel, minSpacingPx);
   const auto left = static_cast<std::int64_t>(std::floor(view.leftMs));
   // Ticks on whole steps of the calendar (midnight-based for steps of days).
   std::int64_t first = left - ((left % step) + step) % step;
-  for (std::int64_t t = first; static_cast<double>(t) <= view.rightMs();
-       t += step) {
-    if (static_cast<double>(t) < view.leftMs)
-      continue;
+  for (std::int64_t t = first; static_cast<double>(t) <= view.rightMs(); t += step) {
+    if (static_cast<double>(t) < view.leftMs) continue;
     ticks.push_back({t, rulerLabel(t, step)});
-    if (ticks.size() > 1000)
-      break; // a width no screen has
+    if (ticks.size() > 1000) break;  // a width no screen has
   }
   return ticks;
 }
 
-std::vector<LaneMark> laneMarks(const DiagramLane &lane,
-                                const DiagramView &view) {
+std::vector<LaneMark> laneMarks(const DiagramLane& lane, const DiagramView& view) {
   std::vector<LaneMark> marks;
-  const auto &changes = lane.changes;
+  const auto& changes = lane.changes;
   std::size_t i = lane.firstAtOrAfter(view.leftMs);
   while (i < changes.size()) {
     const double x = view.xOf(static_cast<double>(changes[i].ms));
-    if (x >= view.width)
-      break;
+    if (x >= view.width) break;
     const auto column = static_cast<int>(std::floor(x));
     std::size_t end = lane.firstAtOrAfter(view.msAt(column + 1));
     end = std::max(end, i + 1);
@@ -160,14 +140,13 @@ std::vector<LaneMark> laneMarks(const DiagramLane &lane,
   return marks;
 }
 
-std::string cursorReadout(const DiagramView &view) {
-  const auto text = [](const std::optional<std::int64_t> &c) {
+std::string cursorReadout(const DiagramView& view) {
+  const auto text = [](const std::optional<std::int64_t>& c) {
     return c ? diagramTimeText(*c) : std::string("—");
   };
   std::string out = "A: " + text(view.cursorA) + "   B: " + text(view.cursorB);
-  if (const auto d = view.delta())
-    out += fmt::format("   Δ = {} мс", *d);
+  if (const auto d = view.delta()) out += fmt::format("   Δ = {} мс", *d);
   return out;
 }
 
-} // namespace vesk
+}  // namespace vesk

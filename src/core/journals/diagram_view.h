@@ -19,9 +19,9 @@ inline constexpr double kMinMsPerPixel = 1.0 / 64;
 inline constexpr double kMaxMsPerPixel = 366.0 * 86400000 / 500;
 
 struct DiagramView {
-  double leftMs = 0;       // time at x = 0 (journalMilliseconds)
-  double msPerPixel = 1.0; // scale
-  int width = 1;           // pixels of the time area
+  double leftMs = 0;        // time at x = 0 (journalMilliseconds)
+  double msPerPixel = 1.0;  // scale
+  int width = 1;            // pixels of the time area
   std::optional<std::int64_t> cursorA;
   std::optional<std::int64_t> cursorB;
 
@@ -55,7 +55,7 @@ std::int64_t rulerStep(double msPerPixel, double minSpacingPx);
 // A tick's text: the date for steps of days, "dd.mm hh:mm" for minutes and
 // hours, "hh:mm:ss" for seconds and "hh:mm:ss.zzz" below a second.
 std::string rulerLabel(std::int64_t ms, std::int64_t step);
-std::vector<RulerTick> rulerTicks(const DiagramView &view, double minSpacingPx);
+std::vector<RulerTick> rulerTicks(const DiagramView& view, double minSpacingPx);
 
 // One painted mark of a lane: the pixel column, the last change in that
 // column (the level after it), and whether several changes fell there.
@@ -67,10 +67,9 @@ struct LaneMark {
 // The marks of the changes in view, at most one per pixel column; each
 // column costs a binary search, so a lane of thousands of changes paints as
 // fast as one of a few.
-std::vector<LaneMark> laneMarks(const DiagramLane &lane,
-                                const DiagramView &view);
+std::vector<LaneMark> laneMarks(const DiagramLane& lane, const DiagramView& view);
 
 // The readout under the diagram: A, B and Δ, or what is missing.
-std::string cursorReadout(const DiagramView &view);
+std::string cursorReadout(const DiagramView& view);
 
-} // namespace vesk
+}  // namespace vesk

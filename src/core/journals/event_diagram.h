@@ -30,11 +30,11 @@ struct LaneChange {
 };
 
 struct DiagramLane {
-  std::uint8_t block = 0; // BlockTable index (address - 1)
+  std::uint8_t block = 0;  // BlockTable index (address - 1)
   std::uint8_t signal = 0;
   bool input = true;
-  std::string blockText; // "[005] name", as the device tree writes it
-  std::string signalText; // "[ВХОД01] description" or "[ВЫХОД01] description"
+  std::string blockText;   // "[005] name", as the device tree writes it
+  std::string signalText;  // "[ВХОД01] description" or "[ВЫХОД01] description"
   // In time order; changes of one millisecond keep their journal order.
   std::vector<LaneChange> changes;
 
@@ -56,8 +56,7 @@ struct DiagramRow {
 struct DiagramFault {
   std::int64_t ms = 0;
   std::uint32_t item = 0;
-  std::string
-      text; // the hint: block and fault description as the grid writes them
+  std::string text;  // the hint: block and fault description as the grid writes them
 };
 
 struct EventDiagram {
@@ -65,7 +64,7 @@ struct EventDiagram {
   std::vector<DiagramLane> lanes;
   // Every drawn row in time order (rows of one millisecond in journal order).
   std::vector<DiagramRow> rows;
-  std::vector<DiagramFault> faults; // in time order
+  std::vector<DiagramFault> faults;  // in time order
   // Times of the rows of an unknown block or signal in the range, sorted;
   // they are not drawn and not recorded, only counted.
   std::vector<std::int64_t> unknownRows;
@@ -87,20 +86,18 @@ struct TimeWindow {
 };
 
 // The diagram of the items the grid shows under `range`.
-EventDiagram BuildEventDiagram(std::span<const EventItem> items,
-                               const DateRange &range, const BlockTable &blocks,
+EventDiagram BuildEventDiagram(std::span<const EventItem> items, const DateRange& range,
+                               const BlockTable& blocks,
                                std::optional<TimeWindow> window = std::nullopt);
 
 // Adds the fault journal's records in `range` as marks; `text` gives each
 // mark's hint.
-void AddFaultMarks(EventDiagram &diagram, std::span<const FaultItem> faults,
-                   const DateRange &range,
-                   const std::function<std::string(const FaultItem &)> &text);
+void AddFaultMarks(EventDiagram& diagram, std::span<const FaultItem> faults, const DateRange& range,
+                   const std::function<std::string(const FaultItem&)>& text);
 
 // The tree texts of a block and of its signals.
-std::string diagramBlockText(const BlockRecord &block);
-std::string diagramSignalText(const BlockRecord &block, bool input,
-                              std::size_t signal);
+std::string diagramBlockText(const BlockRecord& block);
+std::string diagramSignalText(const BlockRecord& block, bool input, std::size_t signal);
 
 // A protection operation: a burst begins at an input's activation after at
 // least a second without any row (or at the start of the range); it lasts
@@ -110,20 +107,19 @@ std::string diagramSignalText(const BlockRecord &block, bool input,
 inline constexpr std::int64_t kBurstQuietMs = 1000;
 
 struct Burst {
-  std::size_t inputRow = 0;                // index in EventDiagram::rows
-  std::optional<std::size_t> outputRow;    // empty: no output was activated
-  std::optional<std::int64_t> operatingMs; // output time - input time
+  std::size_t inputRow = 0;                 // index in EventDiagram::rows
+  std::optional<std::size_t> outputRow;     // empty: no output was activated
+  std::optional<std::int64_t> operatingMs;  // output time - input time
 };
 
-std::vector<Burst> FindBursts(const EventDiagram &diagram);
+std::vector<Burst> FindBursts(const EventDiagram& diagram);
 
 // What the readout says of a burst: the operating time from the input to
 // the output, or that no output was activated.
-std::string burstText(const EventDiagram &diagram, const Burst &burst);
-inline constexpr const char *kNoBurstsText =
-    "Срабатываний в показанном диапазоне нет";
-inline constexpr const char *kNoNextBurstText = "Следующих срабатываний нет";
-inline constexpr const char *kResolutionHint =
+std::string burstText(const EventDiagram& diagram, const Burst& burst);
+inline constexpr const char* kNoBurstsText = "Срабатываний в показанном диапазоне нет";
+inline constexpr const char* kNoNextBurstText = "Следующих срабатываний нет";
+inline constexpr const char* kResolutionHint =
     "Время срабатывания измерено по журналу событий: его разрешение 1 мс";
 
 // The change a click lands on: on `lane` when given, else on any lane; the
@@ -131,14 +127,13 @@ inline constexpr const char *kResolutionHint =
 struct SnappedChange {
   std::size_t lane = 0;
   std::size_t change = 0;
-  std::size_t row = 0; // index in EventDiagram::rows
+  std::size_t row = 0;  // index in EventDiagram::rows
   std::int64_t ms = 0;
 };
-std::optional<SnappedChange> SnapToChange(const EventDiagram &diagram,
-                                          std::optional<std::size_t> lane,
-                                          double ms);
+std::optional<SnappedChange> SnapToChange(const EventDiagram& diagram,
+                                          std::optional<std::size_t> lane, double ms);
 
 // "dd.mm.yyyy hh:mm:ss.zzz" of a diagram time.
 std::string diagramTimeText(std::int64_t ms);
 
-} // namespace vesk
+}  // namespace vesk

@@ -14,19 +14,18 @@ namespace vesk {
 
 inline constexpr std::size_t kEventSlotCount = 1850;
 inline constexpr std::size_t kEventSlotSize = 13;
-inline constexpr std::size_t kEventJournalSize =
-    kEventSlotCount * kEventSlotSize;                                  // 24050
-inline constexpr std::size_t kEventItemCapacity = kEventSlotCount * 4; // 7400
+inline constexpr std::size_t kEventJournalSize = kEventSlotCount * kEventSlotSize;  // 24050
+inline constexpr std::size_t kEventItemCapacity = kEventSlotCount * 4;              // 7400
 inline constexpr std::uint8_t kUnknownJournalEntry = 255;
 
 using EventJournalBuffer = std::array<std::uint8_t, kEventJournalSize>;
 
 struct EventItem {
   JournalTime time;
-  std::uint8_t block = kUnknownJournalEntry;  // BlockTable index (address - 1)
-  std::uint8_t signal = kUnknownJournalEntry; // 0-based input or output number
-  std::uint8_t isInput = 0; // 1 only for an input of a known block
-  std::uint8_t state = 0;   // 1 became active, 0 became inactive
+  std::uint8_t block = kUnknownJournalEntry;   // BlockTable index (address - 1)
+  std::uint8_t signal = kUnknownJournalEntry;  // 0-based input or output number
+  std::uint8_t isInput = 0;                    // 1 only for an input of a known block
+  std::uint8_t state = 0;                      // 1 became active, 0 became inactive
 };
 
 // Decodes every used slot in slot order. Slots with an invalid time, an
@@ -34,6 +33,6 @@ struct EventItem {
 // beyond the owner's counts become items of an unknown block. A buffer
 // shorter than the journal is read as far as it goes.
 std::vector<EventItem> DecodeEventJournal(std::span<const std::uint8_t> raw,
-                                          const BlockTable &blocks);
+                                          const BlockTable& blocks);
 
-} // namespace vesk
+}  // namespace vesk

@@ -5,17 +5,14 @@
 namespace vesk {
 
 std::vector<FaultItem> DecodeFaultJournal(std::span<const std::uint8_t> raw,
-                                          const BlockTable &blocks) {
+                                          const BlockTable& blocks) {
   std::vector<FaultItem> items;
-  const std::size_t slots =
-      std::min(raw.size() / kFaultSlotSize, kFaultSlotCount);
+  const std::size_t slots = std::min(raw.size() / kFaultSlotSize, kFaultSlotCount);
   for (std::size_t i = 0; i < slots; ++i) {
     const auto slot = raw.subspan(i * kFaultSlotSize, kFaultSlotSize);
-    if (slot[0] == 0)
-      continue;
+    if (slot[0] == 0) continue;
     const auto time = decodeJournalTime(slot.subspan<1, 8>());
-    if (!time)
-      continue;
+    if (!time) continue;
     FaultItem item;
     item.time = *time;
     const unsigned c = slot[9];
@@ -27,4 +24,4 @@ std::vector<FaultItem> DecodeFaultJournal(std::span<const std::uint8_t> raw,
   return items;
 }
 
-} // namespace vesk
+}  // namespace vesk

@@ -26,10 +26,9 @@ std::string csvField(std::string_view text);
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Title line and rows, every line ending in CRLF, without a byte-order mark.
-std::string journalCsv(const std::array<const char *, 5> &titles,
-                       std::span<const JournalRow> rows);
+std::string journalCsv(const std::array<const char*, 5>& titles, std::span<const JournalRow> rows);
 // The same behind a byte-order mark: the text of a CSV file.
-std::string journalCsvFile(const std::array<const char *, 5> &titles,
+std::string journalCsvFile(const std::array<const char*, 5>& titles,
                            std::span<const JournalRow> rows);
 
-} // namespace vesk
+}  // namespace vesk

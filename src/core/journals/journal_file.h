@@ -12,16 +12,14 @@
 
 namespace vesk {
 
-inline constexpr const char *kEventJournalFilter =
-    "Файл журнала событий ВЕСК|*.ke5";
-inline constexpr const char *kFaultJournalFilter =
-    "Файл журнала неисправностей ВЕСК|*.kf5";
+inline constexpr const char* kEventJournalFilter = "Файл журнала событий ВЕСК|*.ke5";
+inline constexpr const char* kFaultJournalFilter = "Файл журнала неисправностей ВЕСК|*.kf5";
 
-inline constexpr const char *kJournalFileReadErrorText = "Ошибка чтения файла";
+inline constexpr const char* kJournalFileReadErrorText = "Ошибка чтения файла";
 
 // Thrown by the journal file functions; what() is the message for the user.
 class JournalFileError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -29,8 +27,7 @@ public:
 // then replaces the target with it, so a failed save never leaves a cut-off
 // journal in place of a good one. Throws JournalFileError
 // ("Ошибка при сохранении файла").
-void SaveJournalFile(const std::filesystem::path &path,
-                     const ConfigurationImage &image,
+void SaveJournalFile(const std::filesystem::path& path, const ConfigurationImage& image,
                      std::span<const std::uint8_t> raw);
 
 // Reads the file's image part into image and its journal part into raw. A
@@ -38,7 +35,7 @@ void SaveJournalFile(const std::filesystem::path &path,
 // bytes); bytes beyond the two parts are ignored. Throws JournalFileError
 // ("Ошибка чтения файла") when the file cannot be opened or read; image and
 // raw are then unchanged.
-void LoadJournalFile(const std::filesystem::path &path,
-                     ConfigurationImage &image, std::span<std::uint8_t> raw);
+void LoadJournalFile(const std::filesystem::path& path, ConfigurationImage& image,
+                     std::span<std::uint8_t> raw);
 
-} // namespace vesk
+}  // namespace vesk

@@ -13,12 +13,10 @@
 namespace vesk {
 
 // "Ошибка при сохранении файла" on failure.
-bool SaveEventJournalFile(const std::filesystem::path &path,
-                          const DeviceModel &model, const EventJournal &journal,
-                          Messages &messages);
-bool SaveFaultJournalFile(const std::filesystem::path &path,
-                          const DeviceModel &model, const FaultJournal &journal,
-                          Messages &messages);
+bool SaveEventJournalFile(const std::filesystem::path& path, const DeviceModel& model,
+                          const EventJournal& journal, Messages& messages);
+bool SaveFaultJournalFile(const std::filesystem::path& path, const DeviceModel& model,
+                          const FaultJournal& journal, Messages& messages);
 
 // Replaces the configuration image and the raw journal by the file's,
 // rebuilds records and tree without the device (the logic image and
@@ -26,11 +24,9 @@ bool SaveFaultJournalFile(const std::filesystem::path &path,
 // item results. "Ошибка чтения файла" when the file cannot be read or its
 // length is not that of the journal's file (56818 or 42268 bytes); nothing
 // changes then.
-bool OpenEventJournalFile(const std::filesystem::path &path, DeviceModel &model,
-                          Catalogue &catalogue, EventJournal &journal,
-                          Messages &messages);
-bool OpenFaultJournalFile(const std::filesystem::path &path, DeviceModel &model,
-                          Catalogue &catalogue, FaultJournal &journal,
-                          Messages &messages);
+bool OpenEventJournalFile(const std::filesystem::path& path, DeviceModel& model,
+                          Catalogue& catalogue, EventJournal& journal, Messages& messages);
+bool OpenFaultJournalFile(const std::filesystem::path& path, DeviceModel& model,
+                          Catalogue& catalogue, FaultJournal& journal, Messages& messages);
 
-} // namespace vesk
+}  // namespace vesk

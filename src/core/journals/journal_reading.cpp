@@ -12,19 +12,17 @@ namespace vesk {
 
 namespace {
 
-void readFailed(Messages &messages, const TSprintM &link) {
+void readFailed(Messages& messages, const TSprintM& link) {
   reportFailedRead(messages, link, kJournalReadErrorText);
 }
 
 // Reads the record slots beside the journal and takes them over only when
 // all arrived: a failed or cancelled read leaves the journal as it was.
 template <class Buffer>
-bool readRecordsInto(
-    Buffer &raw, bool &empty,
-    const std::function<ResultCode(std::span<std::uint8_t>)> &read) {
+bool readRecordsInto(Buffer& raw, bool& empty,
+                     const std::function<ResultCode(std::span<std::uint8_t>)>& read) {
   auto fresh = std::make_unique<Buffer>();
-  if (read(*fresh) != kSuccess)
-    return false;
+  if (read(*fresh) != kSuccess) return false;
   raw = *fresh;
   empty = false;
   return true;
@@ -32,29 +30,26 @@ bool readRecordsInto(
 
 // The shared part of both journals: configuration, header and counters.
 // Returns the counts, or empty after a failure (message shown).
-std::optional<JournalCounts> readHeader(TSprintM &link, DeviceModel &model,
-                                        Catalogue &catalogue, JournalKind kind,
-                                        JournalStatistics &statistics,
-                                        Messages &messages) {
+std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
+                                        JournalKind kind, JournalStatistics& statistics,
+                                        Messages& messages) {
   // Names of the records come from the configuration: fetch it when none is
   // held. Its own failure has its own message and does not stop the journal;
   // a cancel stops it.
-  if (model.configurationLength == 0 &&
-      !LoadDeviceModel(model, catalogue, messages, link) && link.Cancelled)
-    return std::nullopt; // the load has said so
+  if (model.configurationLength == 0 && !LoadDeviceModel(model, catalogue, messages, link) &&
+      link.Cancelled)
+    return std::nullopt;  // the load has said so
   FrameData dates{};
-  const ResultCode datesRead = kind == JournalKind::Events
-                                   ? link.ReadEventJournalDates(dates)
-                                   : link.ReadFaultJournalDates(dates);
+  const ResultCode datesRead = kind == JournalKind::Events ? link.ReadEventJournalDates(dates)
+                                                           : link.ReadFaultJournalDates(dates);
   if (datesRead != kSuccess) {
     readFailed(messages, link);
     return std::nullopt;
   }
   statistics.dateLabels = journalDateLabels(kind, dates);
   FrameData counters{};
-  const ResultCode countsRead = kind == JournalKind::Events
-                                    ? link.ReadEventJournalCounts(counters)
-                                    : link.ReadFaultJournalCounts(counters);
+  const ResultCode countsRead = kind == JournalKind::Events ? link.ReadEventJournalCounts(counters)
+                                                            : link.ReadFaultJournalCounts(counters);
   if (countsRead != kSuccess) {
     readFailed(messages, link);
     return std::nullopt;
@@ -64,24 +59,19 @@ std::optional<JournalCounts> readHeader(TSprintM &link, DeviceModel &model,
   return counts;
 }
 
-} // namespace
+}  // namespace
 
-JournalReadOutcome ReadEventJournal(TSprintM &link, DeviceModel &model,
-                                    Catalogue &catalogue, EventJournal &journal,
-                                    JournalStatistics &statistics,
-                                    Messages &messages) {
-  const auto counts = readHeader(link, model, catalogue, JournalKind::Events,
-                                 statistics, messages);
-  if (!counts)
-    return JournalReadOutcome::Failed;
+JournalReadOutcome ReadEventJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
+                                    EventJournal& journal, JournalStatistics& statistics,
+                                    Messages& messages) {
+  const auto counts = readHeader(link, model, catalogue, JournalKind::Events, statistics, messages);
+  if (!counts) return JournalReadOutcome::Failed;
   if (counts->total == 0) {
     journal.empty = true;
     return JournalReadOutcome::Empty;
   }
   if (!readRecordsInto(journal.raw, journal.empty,
-                       [&](std::span<std::uint8_t> d) {
-                         return link.ReadEventRecords(d);
-                       })) {
+                       [&](std::span<std::uint8_t> d) { return link.ReadEventRecords(d); })) {
     readFailed(messages, link);
     return JournalReadOutcome::Failed;
   }
@@ -89,22 +79,17 @@ JournalReadOutcome ReadEventJournal(TSprintM &link, DeviceModel &model,
   return JournalReadOutcome::Read;
 }
 
-JournalReadOutcome ReadFaultJournal(TSprintM &link, DeviceModel &model,
-                                    Catalogue &catalogue, FaultJournal &journal,
-                                    JournalStatistics &statistics,
-                                    Messages &messages) {
-  const auto counts = readHeader(link, model, catalogue, JournalKind::Faults,
-                                 statistics, messages);
-  if (!counts)
-    return JournalReadOutcome::Failed;
+JournalReadOutcome ReadFaultJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
+                                    FaultJournal& journal, JournalStatistics& statistics,
+                                    Messages& messages) {
+  const auto counts = readHeader(link, model, catalogue, JournalKind::Faults, statistics, messages);
+  if (!counts) return JournalReadOutcome::Failed;
   if (counts->total == 0) {
     journal.empty = true;
     return JournalReadOutcome::Empty;
   }
   if (!readRecordsInto(journal.raw, journal.empty,
-                       [&](std::span<std::uint8_t> d) {
-                         return link.ReadFaultRecords(d);
-                       })) {
+                       [&](std::span<std::uint8_t> d) { return link.ReadFaultRecords(d); })) {
     readFailed(messages, link);
     return JournalReadOutcome::Failed;
   }
@@ -114,22 +99,18 @@ JournalReadOutcome ReadFaultJournal(TSprintM &link, DeviceModel &model,
 
 JournalStatistics initialJournalStatistics(JournalKind kind) {
   JournalStatistics s;
-  s.dateLabels =
-      journalDateLabels(kind, std::array<std::uint8_t, kJournalHeaderSize>{});
+  s.dateLabels = journalDateLabels(kind, std::array<std::uint8_t, kJournalHeaderSize>{});
   s.countLabels = journalCountLabels(kind, {});
-  for (auto &label : s.countLabels)
-    label.erase(label.find(": ") + 2);
+  for (auto& label : s.countLabels) label.erase(label.find(": ") + 2);
   return s;
 }
 
-FaultErrorLookup catalogueErrorLookup(Catalogue &catalogue) {
-  return [&catalogue](
-             const std::string &code) -> std::optional<FaultErrorText> {
+FaultErrorLookup catalogueErrorLookup(Catalogue& catalogue) {
+  return [&catalogue](const std::string& code) -> std::optional<FaultErrorText> {
     sDDFError record;
-    if (catalogue.FindError(code, record) != 1)
-      return std::nullopt;
+    if (catalogue.FindError(code, record) != 1) return std::nullopt;
     return FaultErrorText{record.num, record.type, record.Description_short_ru};
   };
 }
 
-} // namespace vesk
+}  // namespace vesk

@@ -17,8 +17,7 @@ namespace vesk {
 
 class TSprintM;
 
-inline constexpr const char *kJournalReadErrorText =
-    "Ошибка при чтении данных. Сессия завершена.";
+inline constexpr const char* kJournalReadErrorText = "Ошибка при чтении данных. Сессия завершена.";
 
 // The "Статистика" group; labels stay as they were until their read succeeds.
 struct JournalStatistics {
@@ -31,22 +30,20 @@ struct JournalStatistics {
 JournalStatistics initialJournalStatistics(JournalKind kind);
 
 enum class JournalReadOutcome {
-  Failed, // a read failed; the message has been shown
-  Empty,  // the counters report no entries; the empty flag is set
-  Read,   // records read and decoded
+  Failed,  // a read failed; the message has been shown
+  Empty,   // the counters report no entries; the empty flag is set
+  Read,    // records read and decoded
 };
 
-JournalReadOutcome ReadEventJournal(TSprintM &link, DeviceModel &model,
-                                    Catalogue &catalogue, EventJournal &journal,
-                                    JournalStatistics &statistics,
-                                    Messages &messages);
+JournalReadOutcome ReadEventJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
+                                    EventJournal& journal, JournalStatistics& statistics,
+                                    Messages& messages);
 
-JournalReadOutcome ReadFaultJournal(TSprintM &link, DeviceModel &model,
-                                    Catalogue &catalogue, FaultJournal &journal,
-                                    JournalStatistics &statistics,
-                                    Messages &messages);
+JournalReadOutcome ReadFaultJournal(TSprintM& link, DeviceModel& model, Catalogue& catalogue,
+                                    FaultJournal& journal, JournalStatistics& statistics,
+                                    Messages& messages);
 
 // The fault descriptions from the catalogue's error records.
-FaultErrorLookup catalogueErrorLookup(Catalogue &catalogue);
+FaultErrorLookup catalogueErrorLookup(Catalogue& catalogue);
 
-} // namespace vesk
+}  // namespace vesk

@@ -13,12 +13,12 @@
 
 namespace vesk {
 
-std::string journalRowLine(const JournalRow &row);
-std::string journalTitleLine(const std::array<const char *, 5> &titles);
+std::string journalRowLine(const JournalRow& row);
+std::string journalTitleLine(const std::array<const char*, 5>& titles);
 
 // "asc", "desc", "device"; empty for anything else.
 std::optional<JournalOrder> parseJournalOrder(std::string_view word);
 // "YYYY-MM-DD" of a real calendar day; empty for anything else.
 std::optional<JournalDate> parseJournalDate(std::string_view text);
 
-} // namespace vesk
+}  // namespace vesk

@@ -26,17 +26,13 @@ bool isLeapYear(unsigned year) {
 }
 
 unsigned daysInMonth(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30,
-                                         31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12)
-    return 0;
-  if (month == 2 && isLeapYear(year))
-    return 29;
+  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month == 2 && isLeapYear(year)) return 29;
   return kDays[month - 1];
 }
 
-std::optional<JournalTime>
-decodeJournalTime(std::span<const std::uint8_t, 8> s) {
+std::optional<JournalTime> decodeJournalTime(std::span<const std::uint8_t, 8> s) {
   JournalTime t;
   t.millisecond = static_cast<std::uint16_t>(s[0] | (s[1] << 8));
   t.second = s[2];
@@ -45,10 +41,8 @@ decodeJournalTime(std::span<const std::uint8_t, 8> s) {
   t.day = s[5];
   t.month = s[6];
   t.year = static_cast<std::uint16_t>(2000 + s[7]);
-  if (t.month < 1 || t.month > 12)
-    return std::nullopt;
-  if (t.day < 1 || t.day > daysInMonth(t.year, t.month))
-    return std::nullopt;
+  if (t.month < 1 || t.month > 12) return std::nullopt;
+  if (t.day < 1 || t.day > daysInMonth(t.year, t.month)) return std::nullopt;
   if (t.hour >= 24 || t.minute >= 60 || t.second >= 60 || t.millisecond >= 1000)
     return std::nullopt;
   return t;
@@ -56,13 +50,11 @@ decodeJournalTime(std::span<const std::uint8_t, 8> s) {
 
 std::optional<std::string> headerStampText(std::span<const std::uint8_t, 8> s) {
   bool allZero = true;
-  for (auto b : s)
-    allZero = allZero && b == 0;
-  if (allZero)
-    return std::nullopt;
+  for (auto b : s) allZero = allZero && b == 0;
+  if (allZero) return std::nullopt;
   const unsigned ms = s[0] | (s[1] << 8);
-  return fmt::format("{:02d}.{:02d}.20{:02d} {:02d}:{:02d}:{:02d}:{:04d}", s[5],
-                     s[6], s[7], s[4], s[3], s[2], ms);
+  return fmt::format("{:02d}.{:02d}.20{:02d} {:02d}:{:02d}:{:02d}:{:04d}", s[5], s[6], s[7], s[4],
+                     s[3], s[2], ms);
 }
 
 namespace {
@@ -73,17 +65,16 @@ std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
   const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
   const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
-} // namespace
+}  // namespace
 
-std::int64_t journalMilliseconds(const JournalTime &t) {
+std::int64_t journalMilliseconds(const JournalTime& t) {
   const std::int64_t days = daysFromCivil(t.year, t.month, t.day);
-  return ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 +
-         t.millisecond;
+  return ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.millisecond;
 }
 
 JournalTime journalTimeAt(std::int64_t milliseconds) {
@@ -113,13 +104,12 @@ JournalTime journalTimeAt(std::int64_t milliseconds) {
   return t;
 }
 
-std::string isoDateText(const JournalTime &t) {
+std::string isoDateText(const JournalTime& t) {
   return fmt::format("{:04d}-{:02d}-{:02d}", t.year, t.month, t.day);
 }
 
-std::string timeOfDayText(const JournalTime &t) {
-  return fmt::format("{:02d}:{:02d}:{:02d}:{:03d}", t.hour, t.minute, t.second,
-                     t.millisecond);
+std::string timeOfDayText(const JournalTime& t) {
+  return fmt::format("{:02d}:{:02d}:{:02d}:{:03d}", t.hour, t.minute, t.second, t.millisecond);
 }
 
-} // namespace vesk
+}  // namespace vesk

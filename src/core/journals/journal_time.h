@@ -11,7 +11,7 @@
 namespace vesk {
 
 struct JournalTime {
-  std::uint16_t year = 2000; // full year
+  std::uint16_t year = 2000;  // full year
   std::uint8_t month = 1;
   std::uint8_t day = 1;
   std::uint8_t hour = 0;
@@ -24,7 +24,7 @@ struct JournalTime {
   // The calendar day alone, ordered like key().
   std::uint32_t dayKey() const;
 
-  friend bool operator==(const JournalTime &, const JournalTime &) = default;
+  friend bool operator==(const JournalTime&, const JournalTime&) = default;
 };
 
 struct JournalDate {
@@ -40,24 +40,22 @@ unsigned daysInMonth(unsigned year, unsigned month);
 // Builds a time from the 8 stamp bytes; empty when the fields are not a
 // valid date and time (month 1..12, day within the month, hours < 24,
 // minutes and seconds < 60, milliseconds < 1000).
-std::optional<JournalTime>
-decodeJournalTime(std::span<const std::uint8_t, 8> stamp);
+std::optional<JournalTime> decodeJournalTime(std::span<const std::uint8_t, 8> stamp);
 
 // "dd.mm.20yy hh:mm:ss:zzzz" of a header stamp, written from the raw bytes
 // as the device holds them (no validity check); empty when all eight bytes
 // are zero, which the device uses for "no date".
-std::optional<std::string>
-headerStampText(std::span<const std::uint8_t, 8> stamp);
+std::optional<std::string> headerStampText(std::span<const std::uint8_t, 8> stamp);
 
 // Milliseconds since 1970-01-01 00:00:00.000 of the same calendar (the
 // device's local time, no zone applied): a linear axis on which differences
 // are durations, unlike key().
-std::int64_t journalMilliseconds(const JournalTime &t);
+std::int64_t journalMilliseconds(const JournalTime& t);
 // The inverse of journalMilliseconds for any time from year 1 to 9999.
 JournalTime journalTimeAt(std::int64_t milliseconds);
 
 // "YYYY-MM-DD" and "hh:mm:ss:zzz" as the command-line tool prints them.
-std::string isoDateText(const JournalTime &t);
-std::string timeOfDayText(const JournalTime &t);
+std::string isoDateText(const JournalTime& t);
+std::string timeOfDayText(const JournalTime& t);
 
-} // namespace vesk
+}  // namespace vesk

@@ -27,13 +27,13 @@ struct DateRange {
   bool showAll = true;
   JournalDate from;
   JournalDate to;
-  bool contains(const JournalTime &t) const;
+  bool contains(const JournalTime& t) const;
 };
 
 struct EventJournal {
   EventJournalBuffer raw{};
   std::vector<EventItem> items;
-  bool empty = true; // nothing read yet: the grid is left alone
+  bool empty = true;  // nothing read yet: the grid is left alone
   JournalOrder order = JournalOrder::Device;
   DateRange range;
 };
@@ -41,55 +41,52 @@ struct EventJournal {
 struct FaultJournal {
   FaultJournalBuffer raw{};
   std::vector<FaultItem> items;
-  bool empty = false; // unlike events, the fault grid shows its titles at once
+  bool empty = false;  // unlike events, the fault grid shows its titles at once
   JournalOrder order = JournalOrder::Ascending;
   DateRange range;
 };
 
 // Item numbers in display order. The sorted orders are stable: items with
 // equal times keep their decoding order in both directions.
-std::vector<std::size_t> journalDisplayOrder(std::span<const EventItem> items,
-                                             JournalOrder order);
-std::vector<std::size_t> journalDisplayOrder(std::span<const FaultItem> items,
-                                             JournalOrder order);
+std::vector<std::size_t> journalDisplayOrder(std::span<const EventItem> items, JournalOrder order);
+std::vector<std::size_t> journalDisplayOrder(std::span<const FaultItem> items, JournalOrder order);
 
 // One shown grid row. number is the position in the display order + 1,
 // counting the items the date range hides.
 struct JournalRow {
   std::size_t number = 0;
   JournalTime time;
-  std::string subject; // "События" or "Блок"
-  std::string description; // "Описание события" or "Описание ошибки"
-  std::size_t item = 0; // index of the shown item in the journal's items
+  std::string subject;      // "События" or "Блок"
+  std::string description;  // "Описание события" or "Описание ошибки"
+  std::size_t item = 0;     // index of the shown item in the journal's items
 };
 
-inline constexpr std::array<const char *, 5> kEventJournalTitles = {
-    "Номер события", "Дата", "Время", "События", "Описание события"};
-inline constexpr std::array<const char *, 5> kFaultJournalTitles = {
-    "Номер события", "Дата", "Время", "Блок", "Описание ошибки"};
+inline constexpr std::array<const char*, 5> kEventJournalTitles = {"Номер события", "Дата", "Время",
+                                                                   "События", "Описание события"};
+inline constexpr std::array<const char*, 5> kFaultJournalTitles = {"Номер события", "Дата", "Время",
+                                                                   "Блок", "Описание ошибки"};
 
 // The rows of the event grid; empty when the journal's empty flag is set
 // (the grid keeps what it showed). Names come from the blocks as they are
 // now, so they follow the configuration currently held.
-std::optional<std::vector<JournalRow>>
-ShowEventJournal(const EventJournal &journal, const BlockTable &blocks);
+std::optional<std::vector<JournalRow>> ShowEventJournal(const EventJournal& journal,
+                                                        const BlockTable& blocks);
 
 // The catalogue's explanation of an error code, looked up by its code text.
 struct FaultErrorText {
-  int num = 0; // 1-based input number for "InSignal" errors
+  int num = 0;  // 1-based input number for "InSignal" errors
   std::string type;
   std::string shortRu;
 };
-using FaultErrorLookup =
-    std::function<std::optional<FaultErrorText>(const std::string &codeText)>;
+using FaultErrorLookup = std::function<std::optional<FaultErrorText>(const std::string& codeText)>;
 
 // "0x" and four upper-case hexadecimal digits.
 std::string faultCodeText(std::uint16_t code);
-std::string faultDescription(const FaultItem &item, const BlockTable &blocks,
-                             const FaultErrorLookup &lookup);
+std::string faultDescription(const FaultItem& item, const BlockTable& blocks,
+                             const FaultErrorLookup& lookup);
 
-std::optional<std::vector<JournalRow>>
-ShowFaultJournal(const FaultJournal &journal, const BlockTable &blocks,
-                 const FaultErrorLookup &lookup);
+std::optional<std::vector<JournalRow>> ShowFaultJournal(const FaultJournal& journal,
+                                                        const BlockTable& blocks,
+                                                        const FaultErrorLookup& lookup);
 
-} // namespace vesk
+}  // namespace vesk

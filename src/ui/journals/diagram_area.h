@@ -21,17 +21,17 @@ class DiagramRuler;
 
 class DiagramArea : public QAbstractScrollArea {
   Q_OBJECT
-public:
-  explicit DiagramArea(QWidget *parent = nullptr);
+ public:
+  explicit DiagramArea(QWidget* parent = nullptr);
 
   // The diagram to show (kept by the caller, alive while shown). With
   // `fitAll` the whole time span is brought into view.
-  void setDiagram(const EventDiagram *diagram, bool fitAll);
+  void setDiagram(const EventDiagram* diagram, bool fitAll);
   // Lanes hidden through the lane list (indices into diagram->lanes).
   void setHiddenLanes(std::vector<bool> hidden);
 
-  DiagramView &view() { return view_; }
-  const DiagramView &view() const { return view_; }
+  DiagramView& view() { return view_; }
+  const DiagramView& view() const { return view_; }
   // Call after changing view() from outside.
   void viewChanged();
 
@@ -50,31 +50,30 @@ public:
   int xOfTime(std::int64_t ms) const;
 
   // Paints the viewport's picture into `painter` (used for the image export).
-  void paintDiagram(QPainter &painter, const QRect &area) const;
-  DiagramRuler *ruler() const { return ruler_; }
+  void paintDiagram(QPainter& painter, const QRect& area) const;
+  DiagramRuler* ruler() const { return ruler_; }
 
-signals:
+ signals:
   // A cursor moved or the scale changed: the readout follows.
   void cursorsChanged();
   // A click put a cursor on a change of this journal item.
   void changeClicked(std::size_t journalItem);
 
-protected:
-  void paintEvent(QPaintEvent *event) override;
-  void resizeEvent(QResizeEvent *event) override;
-  void wheelEvent(QWheelEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseMoveEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
-  bool viewportEvent(QEvent *event) override;
+  bool viewportEvent(QEvent* event) override;
 
-private:
+ private:
   enum class RowKind { Faults, Heading, Lane };
   struct Row {
     RowKind kind;
-    std::size_t lane =
-        0; // the lane (Lane), or the first lane of the block (Heading)
+    std::size_t lane = 0;  // the lane (Lane), or the first lane of the block (Heading)
     int top = 0;
     int height = 0;
   };
@@ -83,20 +82,20 @@ private:
   void updateScrollBars();
   void timeScrolled(int value);
   int timeWidth() const;
-  void paintLane(QPainter &p, const DiagramLane &lane, const QRect &band) const;
-  void paintFaults(QPainter &p, const QRect &band) const;
-  const Row *rowAt(int y) const;
+  void paintLane(QPainter& p, const DiagramLane& lane, const QRect& band) const;
+  void paintFaults(QPainter& p, const QRect& band) const;
+  const Row* rowAt(int y) const;
 
-  const EventDiagram *diagram_ = nullptr;
+  const EventDiagram* diagram_ = nullptr;
   DiagramView view_;
   std::vector<bool> hidden_;
   std::vector<Row> rows_;
-  std::vector<int> rowOfLane_; // index into rows_, -1 when hidden
+  std::vector<int> rowOfLane_;  // index into rows_, -1 when hidden
   int contentHeight_ = 0;
   int nameWidth_ = 120;
   int laneHeight_ = 20;
   int headingHeight_ = 18;
-  DiagramRuler *ruler_;
+  DiagramRuler* ruler_;
   bool updatingBars_ = false;
 
   enum class Drag { None, Pan, Band };
@@ -106,4 +105,4 @@ private:
   bool moved_ = false;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

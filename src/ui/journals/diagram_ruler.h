@@ -9,22 +9,22 @@ namespace vesk::ui {
 
 class DiagramRuler : public QWidget {
   Q_OBJECT
-public:
-  DiagramRuler(const DiagramView &view, QWidget *parent = nullptr);
+ public:
+  DiagramRuler(const DiagramView& view, QWidget* parent = nullptr);
 
   // Pixels left of the time area (the names' column).
   void setTimeOffset(int x);
   // The least room between two labels: the widest label and a gap.
   int labelSpacing() const;
   QSize sizeHint() const override;
-  void paintRuler(QPainter &painter, const QRect &area) const;
+  void paintRuler(QPainter& painter, const QRect& area) const;
 
-protected:
-  void paintEvent(QPaintEvent *event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
-private:
-  const DiagramView &view_;
+ private:
+  const DiagramView& view_;
   int offset_ = 0;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

@@ -26,62 +26,61 @@ namespace vesk::ui {
 
 namespace {
 
-constexpr const char *kImageFilter = "Изображение PNG или PDF|*.png;*.pdf";
-constexpr const char *kComtradeFilter = "Запись COMTRADE|*.cfg";
-constexpr const char *kSaveError = "Ошибка при сохранении файла";
+constexpr const char* kImageFilter = "Изображение PNG или PDF|*.png;*.pdf";
+constexpr const char* kComtradeFilter = "Запись COMTRADE|*.cfg";
+constexpr const char* kSaveError = "Ошибка при сохранении файла";
 
-unsigned laneKey(const DiagramLane &lane) {
+unsigned laneKey(const DiagramLane& lane) {
   return lane.block * 64u + (lane.input ? 0u : 32u) + lane.signal;
 }
 
-QString text(const std::string &s) { return QString::fromStdString(s); }
+QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QString changesText(std::size_t n) {
-  return QStringLiteral("Изменений: %1").arg(n);
-}
+QString changesText(std::size_t n) { return QStringLiteral("Изменений: %1").arg(n); }
 
-QPushButton *button(const char *caption, const char *name, QWidget *parent) {
-  auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+QPushButton* button(const char* caption, const char* name, QWidget* parent) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
   return b;
 }
 
-} // namespace
+}  // namespace
 
-EventDiagramWindow::EventDiagramWindow(JournalsPage &page, QWidget *parent)
-    : QWidget(parent, Qt::Window), page_(page), area_(new DiagramArea(this)),
-      laneList_(new QListWidget(this)), readout_(new QLabel(this)),
-      operation_(new QLabel(this)), leftOut_(new QLabel(this)),
+EventDiagramWindow::EventDiagramWindow(JournalsPage& page, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      page_(page),
+      area_(new DiagramArea(this)),
+      laneList_(new QListWidget(this)),
+      readout_(new QLabel(this)),
+      operation_(new QLabel(this)),
+      leftOut_(new QLabel(this)),
       showAll_(button("Показать всё", "ShowAllButton", this)),
       first_(button("Первое срабатывание", "FirstOperationButton", this)),
       next_(button("Следующее срабатывание", "NextOperationButton", this)),
       saveImage_(button("Сохранить изображение…", "SaveImageButton", this)),
-      exportComtrade_(
-          button("Экспорт в COMTRADE…", "ExportComtradeButton", this)) {
+      exportComtrade_(button("Экспорт в COMTRADE…", "ExportComtradeButton", this)) {
   setObjectName(QStringLiteral("EventDiagramWindow"));
   setWindowTitle(QStringLiteral("Диаграмма событий"));
   setAccessibleName(QStringLiteral("Диаграмма событий"));
 
-  auto *commands = new QHBoxLayout;
-  for (QPushButton *b : {showAll_, first_, next_})
-    commands->addWidget(b);
+  auto* commands = new QHBoxLayout;
+  for (QPushButton* b : {showAll_, first_, next_}) commands->addWidget(b);
   commands->addStretch();
   commands->addWidget(saveImage_);
   commands->addWidget(exportComtrade_);
 
   laneList_->setObjectName(QStringLiteral("LaneList"));
   laneList_->setAccessibleName(QStringLiteral("Дорожки"));
-  laneList_->setToolTip(
-      QStringLiteral("Снимите отметку, чтобы скрыть дорожку"));
-  auto *lanesBox = new QWidget(this);
-  auto *lanesLayout = new QVBoxLayout(lanesBox);
+  laneList_->setToolTip(QStringLiteral("Снимите отметку, чтобы скрыть дорожку"));
+  auto* lanesBox = new QWidget(this);
+  auto* lanesLayout = new QVBoxLayout(lanesBox);
   lanesLayout->setContentsMargins(0, 0, 0, 0);
-  auto *lanesTitle = new QLabel(QStringLiteral("Дорожки:"), lanesBox);
+  auto* lanesTitle = new QLabel(QStringLiteral("Дорожки:"), lanesBox);
   lanesTitle->setBuddy(laneList_);
   lanesLayout->addWidget(lanesTitle);
   lanesLayout->addWidget(laneList_);
 
-  auto *splitter = new QSplitter(this);
+  auto* splitter = new QSplitter(this);
   splitter->addWidget(lanesBox);
   splitter->addWidget(area_);
   splitter->setStretchFactor(0, 0);
@@ -101,15 +100,14 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage &page, QWidget *parent)
   leftOut_->setObjectName(QStringLiteral("LeftOutLabel"));
   leftOut_->setWordWrap(true);
 
-  auto *hint = new QLabel(
-      QStringLiteral(
-          "Колесо — масштаб, перетаскивание — сдвиг, Shift+перетаскивание — "
-          "увеличить полосу; щелчок — курсор A, Ctrl+щелчок — курсор B"),
-      this);
+  auto* hint =
+      new QLabel(QStringLiteral("Колесо — масштаб, перетаскивание — сдвиг, Shift+перетаскивание — "
+                                "увеличить полосу; щелчок — курсор A, Ctrl+щелчок — курсор B"),
+                 this);
   hint->setWordWrap(true);
   hint->setEnabled(false);
 
-  auto *layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(this);
   layout->addLayout(commands);
   layout->addWidget(splitter, 1);
   layout->addWidget(readout_);
@@ -118,38 +116,29 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage &page, QWidget *parent)
   layout->addWidget(hint);
 
   connect(showAll_, &QPushButton::clicked, this, &EventDiagramWindow::showAll);
-  connect(first_, &QPushButton::clicked, this,
-          &EventDiagramWindow::firstOperation);
-  connect(next_, &QPushButton::clicked, this,
-          &EventDiagramWindow::nextOperation);
-  connect(saveImage_, &QPushButton::clicked, this,
-          &EventDiagramWindow::saveImage);
-  connect(exportComtrade_, &QPushButton::clicked, this,
-          &EventDiagramWindow::exportComtrade);
-  connect(laneList_, &QListWidget::itemChanged, this,
-          &EventDiagramWindow::laneToggled);
-  connect(area_, &DiagramArea::cursorsChanged, this,
-          &EventDiagramWindow::updateReadout);
-  connect(area_, &DiagramArea::changeClicked, this,
-          &EventDiagramWindow::changeClicked);
+  connect(first_, &QPushButton::clicked, this, &EventDiagramWindow::firstOperation);
+  connect(next_, &QPushButton::clicked, this, &EventDiagramWindow::nextOperation);
+  connect(saveImage_, &QPushButton::clicked, this, &EventDiagramWindow::saveImage);
+  connect(exportComtrade_, &QPushButton::clicked, this, &EventDiagramWindow::exportComtrade);
+  connect(laneList_, &QListWidget::itemChanged, this, &EventDiagramWindow::laneToggled);
+  connect(area_, &DiagramArea::cursorsChanged, this, &EventDiagramWindow::updateReadout);
+  connect(area_, &DiagramArea::changeClicked, this, &EventDiagramWindow::changeClicked);
   connect(area_, &DiagramArea::cursorsChanged, this, [this] {
     // A cursor moved by hand ends the operation the readout named.
-    const auto &a = area_->view().cursorA;
+    const auto& a = area_->view().cursorA;
     if (burst_ && (!a || *a != diagram_.rows[bursts_[*burst_].inputRow].ms)) {
       burst_.reset();
       operation_->clear();
     }
   });
 
-  QTableView *grid = page_.eventPage().grid();
+  QTableView* grid = page_.eventPage().grid();
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex &current) {
-            if (current.isValid())
-              gridRowChosen(current.row());
+          [this](const QModelIndex& current) {
+            if (current.isValid()) gridRowChosen(current.row());
           });
 
-  restoreWindowSize(*this, QString::fromLatin1(kEventDiagramSizeKey),
-                    QSize(1000, 640));
+  restoreWindowSize(*this, QString::fromLatin1(kEventDiagramSizeKey), QSize(1000, 640));
   rebuild();
 }
 
@@ -157,23 +146,19 @@ EventDiagramWindow::~EventDiagramWindow() = default;
 
 void EventDiagramWindow::rebuild() {
   const bool wasEmpty = diagram_.empty();
-  const EventJournal &events = page_.eventJournal();
-  const FaultJournal &faults = page_.faultJournal();
-  const BlockTable &blocks = page_.model().blocks;
+  const EventJournal& events = page_.eventJournal();
+  const FaultJournal& faults = page_.faultJournal();
+  const BlockTable& blocks = page_.model().blocks;
   // What the grid shows: nothing while its journal has not been read.
-  diagram_ = events.empty
-                 ? EventDiagram{}
-                 : BuildEventDiagram(events.items, events.range, blocks);
+  diagram_ = events.empty ? EventDiagram{} : BuildEventDiagram(events.items, events.range, blocks);
   if (!faults.empty) {
     const auto lookup = catalogueErrorLookup(page_.catalogue());
-    AddFaultMarks(
-        diagram_, faults.items, faults.range, [&](const FaultItem &item) {
-          const std::string block =
-              item.block != kUnknownJournalEntry && item.block < blocks.size()
-                  ? blocks[item.block].name
-                  : "НЕИЗВЕСТНЫЙ УЗЕЛ";
-          return block + ": " + faultDescription(item, blocks, lookup);
-        });
+    AddFaultMarks(diagram_, faults.items, faults.range, [&](const FaultItem& item) {
+      const std::string block = item.block != kUnknownJournalEntry && item.block < blocks.size()
+                                    ? blocks[item.block].name
+                                    : "НЕИЗВЕСТНЫЙ УЗЕЛ";
+      return block + ": " + faultDescription(item, blocks, lookup);
+    });
   }
   bursts_ = FindBursts(diagram_);
   burst_.reset();
@@ -184,17 +169,15 @@ void EventDiagramWindow::rebuild() {
     hidden[i] = hiddenKeys_.count(laneKey(diagram_.lanes[i])) != 0;
   area_->setHiddenLanes(std::move(hidden));
   // Cursors stay where they were only while their time is still drawn.
-  DiagramView &view = area_->view();
-  if (diagram_.empty())
-    view.cursorA = view.cursorB = std::nullopt;
+  DiagramView& view = area_->view();
+  if (diagram_.empty()) view.cursorA = view.cursorB = std::nullopt;
   area_->setDiagram(&diagram_, wasEmpty);
   fillLaneList();
 
   const std::size_t left = diagram_.unknownRows.size();
-  leftOut_->setText(
-      left == 0 ? QString()
-                : QStringLiteral("Не показаны события неизвестных блоков: %1")
-                      .arg(left));
+  leftOut_->setText(left == 0
+                        ? QString()
+                        : QStringLiteral("Не показаны события неизвестных блоков: %1").arg(left));
   leftOut_->setVisible(left != 0);
   const bool any = !diagram_.rows.empty();
   first_->setEnabled(any);
@@ -206,30 +189,23 @@ void EventDiagramWindow::rebuild() {
 void EventDiagramWindow::fillLaneList() {
   const QSignalBlocker blocker(laneList_);
   laneList_->clear();
-  for (const DiagramLane &lane : diagram_.lanes) {
-    auto *item = new QListWidgetItem(
-        text(lane.blockText + " " + lane.signalText), laneList_);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
-                   Qt::ItemIsSelectable);
-    item->setCheckState(hiddenKeys_.count(laneKey(lane)) ? Qt::Unchecked
-                                                         : Qt::Checked);
-    item->setToolTip(item->text() + QStringLiteral("\n") +
-                     changesText(lane.changes.size()));
+  for (const DiagramLane& lane : diagram_.lanes) {
+    auto* item = new QListWidgetItem(text(lane.blockText + " " + lane.signalText), laneList_);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(hiddenKeys_.count(laneKey(lane)) ? Qt::Unchecked : Qt::Checked);
+    item->setToolTip(item->text() + QStringLiteral("\n") + changesText(lane.changes.size()));
     // On the accessibility bus: the lane's name and how often it changed.
     item->setData(Qt::AccessibleTextRole, item->text());
-    item->setData(Qt::AccessibleDescriptionRole,
-                  changesText(lane.changes.size()));
+    item->setData(Qt::AccessibleDescriptionRole, changesText(lane.changes.size()));
   }
-  area_->setAccessibleDescription(
-      QStringLiteral("Дорожек: %1, неисправностей: %2")
-          .arg(diagram_.lanes.size())
-          .arg(diagram_.faults.size()));
+  area_->setAccessibleDescription(QStringLiteral("Дорожек: %1, неисправностей: %2")
+                                      .arg(diagram_.lanes.size())
+                                      .arg(diagram_.faults.size()));
 }
 
-void EventDiagramWindow::laneToggled(QListWidgetItem *item) {
+void EventDiagramWindow::laneToggled(QListWidgetItem* item) {
   const int row = laneList_->row(item);
-  if (row < 0 || static_cast<std::size_t>(row) >= diagram_.lanes.size())
-    return;
+  if (row < 0 || static_cast<std::size_t>(row) >= diagram_.lanes.size()) return;
   const unsigned key = laneKey(diagram_.lanes[static_cast<std::size_t>(row)]);
   if (item->checkState() == Qt::Checked)
     hiddenKeys_.erase(key);
@@ -250,27 +226,22 @@ void EventDiagramWindow::updateReadout() {
 void EventDiagramWindow::showAll() { area_->showAll(); }
 
 void EventDiagramWindow::showBurst(std::size_t index) {
-  const Burst &burst = bursts_[index];
-  DiagramView &view = area_->view();
-  const DiagramRow &input = diagram_.rows[burst.inputRow];
+  const Burst& burst = bursts_[index];
+  DiagramView& view = area_->view();
+  const DiagramRow& input = diagram_.rows[burst.inputRow];
   view.cursorA = input.ms;
-  view.cursorB = burst.outputRow
-                     ? std::optional(diagram_.rows[*burst.outputRow].ms)
-                     : std::nullopt;
+  view.cursorB = burst.outputRow ? std::optional(diagram_.rows[*burst.outputRow].ms) : std::nullopt;
   // The operation fills a third of the width, A on the left.
   const std::int64_t span = burst.operatingMs.value_or(0);
   view.msPerPixel =
-      std::clamp(std::max<double>(static_cast<double>(span) * 3, 20.0) /
-                     std::max(view.width, 1),
+      std::clamp(std::max<double>(static_cast<double>(span) * 3, 20.0) / std::max(view.width, 1),
                  kMinMsPerPixel, kMaxMsPerPixel);
-  view.leftMs =
-      static_cast<double>(input.ms) - view.width * view.msPerPixel / 4;
+  view.leftMs = static_cast<double>(input.ms) - view.width * view.msPerPixel / 4;
   burst_.reset();
   area_->bringIntoView(input.ms, input.lane);
   burst_ = index;
   operation_->setText(text(burstText(diagram_, burst)));
-  operation_->setAccessibleDescription(operation_->text() +
-                                       QStringLiteral(". ") +
+  operation_->setAccessibleDescription(operation_->text() + QStringLiteral(". ") +
                                        QString::fromUtf8(kResolutionHint));
 }
 
@@ -292,9 +263,7 @@ void EventDiagramWindow::nextOperation() {
   if (burst_) {
     next = *burst_ + 1;
   } else if (const auto a = area_->view().cursorA) {
-    while (next < bursts_.size() &&
-           diagram_.rows[bursts_[next].inputRow].ms <= *a)
-      ++next;
+    while (next < bursts_.size() && diagram_.rows[bursts_[next].inputRow].ms <= *a) ++next;
   }
   if (next >= bursts_.size()) {
     burst_.reset();
@@ -305,15 +274,11 @@ void EventDiagramWindow::nextOperation() {
 }
 
 void EventDiagramWindow::gridRowChosen(int row) {
-  if (following_)
-    return;
-  const auto &rows = page_.eventPage().table().rows();
-  if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
-    return;
-  const std::size_t at =
-      diagram_.rowOfJournalItem(rows[static_cast<std::size_t>(row)].item);
-  if (at == kNoDiagramRow)
-    return;
+  if (following_) return;
+  const auto& rows = page_.eventPage().table().rows();
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return;
+  const std::size_t at = diagram_.rowOfJournalItem(rows[static_cast<std::size_t>(row)].item);
+  if (at == kNoDiagramRow) return;
   following_ = true;
   area_->view().cursorA = diagram_.rows[at].ms;
   area_->bringIntoView(diagram_.rows[at].ms, diagram_.rows[at].lane);
@@ -321,14 +286,12 @@ void EventDiagramWindow::gridRowChosen(int row) {
 }
 
 void EventDiagramWindow::changeClicked(std::size_t journalItem) {
-  if (following_)
-    return;
-  const auto &rows = page_.eventPage().table().rows();
+  if (following_) return;
+  const auto& rows = page_.eventPage().table().rows();
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].item != journalItem)
-      continue;
+    if (rows[r].item != journalItem) continue;
     following_ = true;
-    QTableView *grid = page_.eventPage().grid();
+    QTableView* grid = page_.eventPage().grid();
     grid->selectRow(static_cast<int>(r));
     grid->scrollTo(grid->model()->index(static_cast<int>(r), 0));
     following_ = false;
@@ -337,25 +300,20 @@ void EventDiagramWindow::changeClicked(std::size_t journalItem) {
 }
 
 void EventDiagramWindow::saveImage() {
-  const auto path =
-      page_.fileChooser()({FileRequest::Mode::Save, kImageFilter, "png"});
-  if (!path)
-    return;
+  const auto path = page_.fileChooser()({FileRequest::Mode::Save, kImageFilter, "png"});
+  if (!path) return;
   const QString name = QString::fromStdWString(path->wstring());
-  DiagramRuler *ruler = area_->ruler();
-  const QSize size(area_->viewport()->width(),
-                   ruler->height() + area_->viewport()->height());
+  DiagramRuler* ruler = area_->ruler();
+  const QSize size(area_->viewport()->width(), ruler->height() + area_->viewport()->height());
   const QRect rulerRect(0, 0, size.width(), ruler->height());
-  const QRect lanesRect(0, ruler->height(), size.width(),
-                        area_->viewport()->height());
+  const QRect lanesRect(0, ruler->height(), size.width(), area_->viewport()->height());
   QSaveFile file(name);
   bool written = file.open(QIODevice::WriteOnly);
   if (written && path->extension() == ".pdf") {
     QPdfWriter pdf(&file);
     pdf.setCreator(QStringLiteral("Конфигуратор ВЕСК"));
     pdf.setTitle(QStringLiteral("Диаграмма событий"));
-    pdf.setPageSize(
-        QPageSize(QSizeF(size.width(), size.height()), QPageSize::Point));
+    pdf.setPageSize(QPageSize(QSizeF(size.width(), size.height()), QPageSize::Point));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     pdf.setResolution(72);
     QPainter painter(&pdf);
@@ -372,48 +330,43 @@ void EventDiagramWindow::saveImage() {
     painter.end();
     written = image.save(&file, "PNG");
   }
-  if (!written || !file.commit())
-    page_.messages().error(kSaveError);
+  if (!written || !file.commit()) page_.messages().error(kSaveError);
 }
 
 void EventDiagramWindow::exportComtrade() {
-  const auto path =
-      page_.fileChooser()({FileRequest::Mode::Save, kComtradeFilter, "cfg"});
-  if (!path)
-    return;
+  const auto path = page_.fileChooser()({FileRequest::Mode::Save, kComtradeFilter, "cfg"});
+  if (!path) return;
   // Between the cursors when both are set, else the shown range.
-  const DiagramView &view = area_->view();
-  const EventJournal &events = page_.eventJournal();
+  const DiagramView& view = area_->view();
+  const EventJournal& events = page_.eventJournal();
   std::optional<TimeWindow> window;
   if (view.cursorA && view.cursorB)
-    window = TimeWindow{std::min(*view.cursorA, *view.cursorB),
-                        std::max(*view.cursorA, *view.cursorB)};
+    window =
+        TimeWindow{std::min(*view.cursorA, *view.cursorB), std::max(*view.cursorA, *view.cursorB)};
   ComtradeHeader header;
-  if (!page_.projectName().empty())
-    header.stationName = page_.projectName();
+  if (!page_.projectName().empty()) header.stationName = page_.projectName();
   header.utcOffsetMinutes = localUtcOffsetMinutes(std::time(nullptr));
   try {
     const auto record = BuildComtradeRecord(
-        window ? BuildEventDiagram(events.items, events.range,
-                                   page_.model().blocks, window)
+        window ? BuildEventDiagram(events.items, events.range, page_.model().blocks, window)
                : diagram_,
         header);
     SaveComtradeRecord(*path, record);
-  } catch (const ComtradeError &e) {
+  } catch (const ComtradeError& e) {
     page_.messages().error(e.what());
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     page_.messages().error(kSaveError);
   }
 }
 
-void EventDiagramWindow::closeEvent(QCloseEvent *event) {
+void EventDiagramWindow::closeEvent(QCloseEvent* event) {
   saveWindowSize(*this, QString::fromLatin1(kEventDiagramSizeKey));
   QWidget::closeEvent(event);
 }
 
-void EventDiagramWindow::hideEvent(QHideEvent *event) {
+void EventDiagramWindow::hideEvent(QHideEvent* event) {
   saveWindowSize(*this, QString::fromLatin1(kEventDiagramSizeKey));
   QWidget::hideEvent(event);
 }
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

@@ -23,12 +23,12 @@ namespace vesk::ui {
 class DiagramArea;
 class JournalsPage;
 
-inline constexpr const char *kEventDiagramSizeKey = "windows/eventDiagram";
+inline constexpr const char* kEventDiagramSizeKey = "windows/eventDiagram";
 
 class EventDiagramWindow : public QWidget {
   Q_OBJECT
-public:
-  explicit EventDiagramWindow(JournalsPage &page, QWidget *parent = nullptr);
+ public:
+  explicit EventDiagramWindow(JournalsPage& page, QWidget* parent = nullptr);
   ~EventDiagramWindow() override;
 
   // Builds the diagram anew from the page's journals (after a read, a file,
@@ -41,43 +41,42 @@ public:
   void saveImage();
   void exportComtrade();
 
-  const EventDiagram &diagram() const { return diagram_; }
-  DiagramArea *area() const { return area_; }
-  QListWidget *laneList() const { return laneList_; }
-  QLabel *readout() const { return readout_; }
-  QLabel *operation() const { return operation_; }
-  QLabel *leftOut() const { return leftOut_; }
+  const EventDiagram& diagram() const { return diagram_; }
+  DiagramArea* area() const { return area_; }
+  QListWidget* laneList() const { return laneList_; }
+  QLabel* readout() const { return readout_; }
+  QLabel* operation() const { return operation_; }
+  QLabel* leftOut() const { return leftOut_; }
 
-protected:
-  void closeEvent(QCloseEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
-private:
+ private:
   void fillLaneList();
-  void laneToggled(QListWidgetItem *item);
+  void laneToggled(QListWidgetItem* item);
   void updateReadout();
   void showBurst(std::size_t index);
   void gridRowChosen(int row);
   void changeClicked(std::size_t journalItem);
 
-  JournalsPage &page_;
+  JournalsPage& page_;
   EventDiagram diagram_;
   std::vector<Burst> bursts_;
   std::optional<std::size_t> burst_;
-  std::set<unsigned>
-      hiddenKeys_;         // lanes hidden by the user, by block and signal
-  bool following_ = false; // a grid row and the diagram are being matched
+  std::set<unsigned> hiddenKeys_;  // lanes hidden by the user, by block and signal
+  bool following_ = false;         // a grid row and the diagram are being matched
 
-  DiagramArea *area_;
-  QListWidget *laneList_;
-  QLabel *readout_;
-  QLabel *operation_;
-  QLabel *leftOut_;
-  QPushButton *showAll_;
-  QPushButton *first_;
-  QPushButton *next_;
-  QPushButton *saveImage_;
-  QPushButton *exportComtrade_;
+  DiagramArea* area_;
+  QListWidget* laneList_;
+  QLabel* readout_;
+  QLabel* operation_;
+  QLabel* leftOut_;
+  QPushButton* showAll_;
+  QPushButton* first_;
+  QPushButton* next_;
+  QPushButton* saveImage_;
+  QPushButton* exportComtrade_;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

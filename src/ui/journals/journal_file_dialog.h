@@ -12,19 +12,18 @@ namespace vesk::ui {
 struct FileRequest {
   enum class Mode { Open, Save };
   Mode mode = Mode::Open;
-  std::string filter; // "Описание|*.ext", as the journal's filter constants
-  std::string suffix; // added to a typed name without extension ("ke5")
+  std::string filter;  // "Описание|*.ext", as the journal's filter constants
+  std::string suffix;  // added to a typed name without extension ("ke5")
 };
 
 // An empty result means the dialog was cancelled.
-using FileChooser =
-    std::function<std::optional<std::filesystem::path>(const FileRequest &)>;
+using FileChooser = std::function<std::optional<std::filesystem::path>(const FileRequest&)>;
 
 // "Описание|*.ext" as a file dialog filter: "Описание (*.ext)".
-QString dialogFilter(const std::string &filter);
+QString dialogFilter(const std::string& filter);
 
 // A modal file dialog; the save dialog asks before overwriting.
-std::optional<std::filesystem::path>
-chooseFileWithDialog(QWidget *parent, const FileRequest &request);
+std::optional<std::filesystem::path> chooseFileWithDialog(QWidget* parent,
+                                                          const FileRequest& request);
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

@@ -21,47 +21,44 @@ namespace vesk::ui {
 
 class JournalSubPage : public QWidget {
   Q_OBJECT
-public:
-  JournalSubPage(const std::array<const char *, 5> &titles,
-                 const std::array<int, 5> &widths, JournalOrder initialOrder,
-                 QWidget *parent = nullptr);
+ public:
+  JournalSubPage(const std::array<const char*, 5>& titles, const std::array<int, 5>& widths,
+                 JournalOrder initialOrder, QWidget* parent = nullptr);
 
-  JournalTableModel &table() { return *table_; }
-  QTableView *grid() const { return grid_; }
+  JournalTableModel& table() { return *table_; }
+  QTableView* grid() const { return grid_; }
 
   JournalOrder order() const;
   DateRange range() const;
 
   // The six labels of "Статистика", in the order they stand: current count,
   // total count, current start, current end, archive start, archive end.
-  void setStatistics(const JournalStatistics &statistics);
-  QLabel *statisticsLabel(int i) const {
-    return statistics_[static_cast<std::size_t>(i)];
-  }
+  void setStatistics(const JournalStatistics& statistics);
+  QLabel* statisticsLabel(int i) const { return statistics_[static_cast<std::size_t>(i)]; }
 
-  QRadioButton *orderButton(JournalOrder order) const {
+  QRadioButton* orderButton(JournalOrder order) const {
     return orderButtons_[static_cast<std::size_t>(order)];
   }
-  QCheckBox *showAll() const { return showAll_; }
-  QDateEdit *fromDate() const { return from_; }
-  QDateEdit *toDate() const { return to_; }
+  QCheckBox* showAll() const { return showAll_; }
+  QDateEdit* fromDate() const { return from_; }
+  QDateEdit* toDate() const { return to_; }
 
   // A command button of this journal, beside the groups.
-  void addCommand(QWidget *button);
+  void addCommand(QWidget* button);
 
-signals:
+ signals:
   // The order, "Отображать все" or one of the two dates changed.
   void viewChanged();
 
-private:
-  JournalTableModel *table_;
-  QTableView *grid_;
-  std::array<QLabel *, 6> statistics_{};
-  std::array<QRadioButton *, 3> orderButtons_{};
-  QCheckBox *showAll_;
-  QDateEdit *from_;
-  QDateEdit *to_;
-  QVBoxLayout *commands_;
+ private:
+  JournalTableModel* table_;
+  QTableView* grid_;
+  std::array<QLabel*, 6> statistics_{};
+  std::array<QRadioButton*, 3> orderButtons_{};
+  QCheckBox* showAll_;
+  QDateEdit* from_;
+  QDateEdit* to_;
+  QVBoxLayout* commands_;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

@@ -12,21 +12,19 @@ namespace vesk::ui {
 
 class JournalTableModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   enum Column { Number = 0, Date, Time, Subject, Description, ColumnCount };
 
-  explicit JournalTableModel(const std::array<const char *, 5> &titles,
-                             QObject *parent = nullptr);
+  explicit JournalTableModel(const std::array<const char*, 5>& titles, QObject* parent = nullptr);
 
   // Replaces every row at once (one model reset).
   void setRows(std::vector<JournalRow> rows);
-  const std::vector<JournalRow> &rows() const { return rows_; }
-  const std::array<const char *, 5> &titles() const { return titles_; }
+  const std::vector<JournalRow>& rows() const { return rows_; }
+  const std::array<const char*, 5>& titles() const { return titles_; }
 
-  int rowCount(const QModelIndex &parent = {}) const override;
-  int columnCount(const QModelIndex &parent = {}) const override;
-  QVariant data(const QModelIndex &index,
-                int role = Qt::DisplayRole) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
 
@@ -34,9 +32,9 @@ public:
   // short date format, the time as hh:mm:ss:zzz.
   QString cellText(int row, int column) const;
 
-private:
-  std::array<const char *, 5> titles_;
+ private:
+  std::array<const char*, 5> titles_;
   std::vector<JournalRow> rows_;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

@@ -24,9 +24,9 @@ class EventDiagramWindow;
 
 class JournalsPage : public QWidget {
   Q_OBJECT
-public:
-  JournalsPage(DeviceModel &model, TSprintM &link, Catalogue &catalogue,
-               Messages &messages, QWidget *parent = nullptr);
+ public:
+  JournalsPage(DeviceModel& model, TSprintM& link, Catalogue& catalogue, Messages& messages,
+               QWidget* parent = nullptr);
   ~JournalsPage() override;
 
   // The main window's connect on demand; true when the link is connected.
@@ -47,29 +47,29 @@ public:
 
   // The file dialogs of the commands; tests answer with a path.
   void setFileChooser(FileChooser chooser);
-  const FileChooser &fileChooser() const { return chooseFile_; }
+  const FileChooser& fileChooser() const { return chooseFile_; }
 
   // "Диаграмма событий": opens the window (once) and brings it to front.
   void showEventDiagram();
   // The window while it exists (it stays when closed, hidden).
-  EventDiagramWindow *eventDiagram() const { return diagram_; }
+  EventDiagramWindow* eventDiagram() const { return diagram_; }
   // The name a COMTRADE record gives its station: the open project's file
   // name without extension; empty for none.
   void setProjectName(std::string name) { projectName_ = std::move(name); }
-  const std::string &projectName() const { return projectName_; }
+  const std::string& projectName() const { return projectName_; }
 
-  DeviceModel &model() { return model_; }
-  Catalogue &catalogue() { return catalogue_; }
-  Messages &messages() { return messages_; }
+  DeviceModel& model() { return model_; }
+  Catalogue& catalogue() { return catalogue_; }
+  Messages& messages() { return messages_; }
 
-  JournalSubPage &eventPage() { return *eventPage_; }
-  JournalSubPage &faultPage() { return *faultPage_; }
-  QTabWidget *tabs() const { return tabs_; }
+  JournalSubPage& eventPage() { return *eventPage_; }
+  JournalSubPage& faultPage() { return *faultPage_; }
+  QTabWidget* tabs() const { return tabs_; }
   // The journals the page shows; call showJournals() after changing them.
-  EventJournal &eventJournal() { return *events_; }
-  FaultJournal &faultJournal() { return *faults_; }
+  EventJournal& eventJournal() { return *events_; }
+  FaultJournal& faultJournal() { return *faults_; }
 
-signals:
+ signals:
   // The page wants to be brought to front (after a journal was read from
   // the device).
   void showRequested();
@@ -81,29 +81,29 @@ signals:
   void eventsShown();
   void faultsShown();
 
-private:
+ private:
   bool connected();
   void showEvents();
   void showFaults();
 
-  DeviceModel &model_;
-  TSprintM &link_;
-  Catalogue &catalogue_;
-  Messages &messages_;
+  DeviceModel& model_;
+  TSprintM& link_;
+  Catalogue& catalogue_;
+  Messages& messages_;
   std::function<bool()> connect_;
   FileChooser chooseFile_;
   std::unique_ptr<EventJournal> events_;
   std::unique_ptr<FaultJournal> faults_;
   JournalStatistics eventStatistics_;
   JournalStatistics faultStatistics_;
-  QTabWidget *tabs_;
-  JournalSubPage *eventPage_;
-  JournalSubPage *faultPage_;
+  QTabWidget* tabs_;
+  JournalSubPage* eventPage_;
+  JournalSubPage* faultPage_;
   // A command runs: a click that comes in while the link lets events run
   // must not start another one on the same journals.
   bool running_ = false;
-  EventDiagramWindow *diagram_ = nullptr;
+  EventDiagramWindow* diagram_ = nullptr;
   std::string projectName_;
 };
 
-} // namespace vesk::ui
+}  // namespace vesk::ui

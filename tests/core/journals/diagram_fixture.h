@@ -23,20 +23,19 @@ inline std::int64_t diagramBase() {
 }
 
 struct Change {
-  std::int64_t ms; // after diagramBase()
+  std::int64_t ms;  // after diagramBase()
   std::uint8_t address;
   bool input;
   std::uint8_t number;
   std::uint8_t state;
 };
 
-inline std::vector<EventItem> eventItems(const std::vector<Change> &changes) {
+inline std::vector<EventItem> eventItems(const std::vector<Change>& changes) {
   std::vector<EventItem> items;
-  for (const Change &c : changes) {
+  for (const Change& c : changes) {
     EventItem item;
     item.time = journalTimeAt(diagramBase() + c.ms);
-    item.block =
-        c.address == 255 ? 255 : static_cast<std::uint8_t>(c.address - 1);
+    item.block = c.address == 255 ? 255 : static_cast<std::uint8_t>(c.address - 1);
     item.signal = c.address == 255 ? 255 : c.number;
     item.isInput = c.address != 255 && c.input ? 1 : 0;
     item.state = c.state;
@@ -45,4 +44,4 @@ inline std::vector<EventItem> eventItems(const std::vector<Change> &changes) {
   return items;
 }
 
-} // namespace vesk::test
+}  // namespace vesk::test

@@ -9,8 +9,7 @@
 namespace vesk {
 namespace {
 
-JournalRow row(std::size_t number, std::string subject,
-               std::string description) {
+JournalRow row(std::size_t number, std::string subject, std::string description) {
   JournalRow r;
   r.number = number;
   r.time = JournalTime{2024, 3, 7, 4, 5, 9, 7};
@@ -21,11 +20,11 @@ JournalRow row(std::size_t number, std::string subject,
 
 TEST(JournalCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   const struct {
-    const char *text;
-    const char *field;
+    const char* text;
+    const char* field;
   } cases[] = {
       {"", ""},
-      {"ВОД 1, отсек", "ВОД 1, отсек"}, // a comma is not our separator
+      {"ВОД 1, отсек", "ВОД 1, отсек"},  // a comma is not our separator
       {"Ввод; секция 2", "\"Ввод; секция 2\""},
       {"Реле \"Откл\"", "\"Реле \"\"Откл\"\"\""},
       {"\"", "\"\"\"\""},
@@ -33,13 +32,11 @@ TEST(JournalCsv, FieldsAreQuotedOnlyWhenTheyMustBe) {
       {"возврат\rкаретки", "\"возврат\rкаретки\""},
       {" пробелы ", " пробелы "},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(csvField(c.text), c.field) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
 }
 
 TEST(JournalCsv, TitleLineThenOneLinePerShownRow) {
-  const std::vector<JournalRow> rows = {row(3, "ВОД 1", "ПУСК"),
-                                        row(12, "Реле; \"А\"", "СТОП"),
+  const std::vector<JournalRow> rows = {row(3, "ВОД 1", "ПУСК"), row(12, "Реле; \"А\"", "СТОП"),
                                         row(7400, "НЕИЗВЕСТНЫЙ БЛОК", "")};
   EXPECT_EQ(journalCsv(kEventJournalTitles, rows),
             "Номер события;Дата;Время;События;Описание события\r\n"
@@ -51,5 +48,5 @@ TEST(JournalCsv, TitleLineThenOneLinePerShownRow) {
   EXPECT_EQ(empty, "Номер события;Дата;Время;Блок;Описание ошибки\r\n");
 }
 
-} // namespace
-} // namespace vesk
+}  // namespace
+}  // namespace vesk

@@ -20,13 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class JournalFiles : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    dir =
-        fs::temp_directory_path() /
-        ("vesk-journal-" +
-         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("vesk-journal-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -92,7 +90,7 @@ TEST_F(JournalFiles, FailuresThrowTheUserMessageAndKeepData) {
   try {
     LoadJournalFile(dir / "missing.ke5", image, raw);
     FAIL();
-  } catch (const JournalFileError &e) {
+  } catch (const JournalFileError& e) {
     EXPECT_STREQ(e.what(), "Ошибка чтения файла");
   }
   EXPECT_THROW(LoadJournalFile(dir, image, raw), JournalFileError);
@@ -100,39 +98,36 @@ TEST_F(JournalFiles, FailuresThrowTheUserMessageAndKeepData) {
 
   // A save that cannot complete leaves the previous file as it was.
   SaveJournalFile(dir / "keep.ke5", image, raw);
-  fs::create_directories(dir /
-                         "keep.ke5.tmp"); // the temporary cannot be created
+  fs::create_directories(dir / "keep.ke5.tmp");  // the temporary cannot be created
   try {
     SaveJournalFile(dir / "keep.ke5", ConfigurationImage{}, raw);
     FAIL();
-  } catch (const JournalFileError &e) {
+  } catch (const JournalFileError& e) {
     EXPECT_STREQ(e.what(), "Ошибка при сохранении файла");
   }
   ConfigurationImage back{};
   LoadJournalFile(dir / "keep.ke5", back, raw);
   EXPECT_EQ(back[5], 9);
-  EXPECT_THROW(SaveJournalFile(dir / "no" / "such.ke5", image, raw),
-               JournalFileError);
+  EXPECT_THROW(SaveJournalFile(dir / "no" / "such.ke5", image, raw), JournalFileError);
 }
 
-} // namespace
-} // namespace vesk
+}  // namespace
+}  // namespace vesk
 
 namespace vesk {
 namespace {
 
-std::string readAll(const fs::path &path) {
+std::string readAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A configuration with one 8-input sensor module at address 3 whose first
 // input carries `name`.
-std::unique_ptr<DeviceModel> modelWith(const std::string &blockName,
-                                       const std::string &name,
-                                       Messages &messages) {
+std::unique_ptr<DeviceModel> modelWith(const std::string& blockName, const std::string& name,
+                                       Messages& messages) {
   auto model = std::make_unique<DeviceModel>();
-  BlockRecord &b = model->blocks[2];
+  BlockRecord& b = model->blocks[2];
   b.typeCode = 64;
   b.address = 3;
   b.inUse = 1;
@@ -145,15 +140,13 @@ std::unique_ptr<DeviceModel> modelWith(const std::string &blockName,
     b.inputs[i].description = i == 0 ? name : "ВОД";
   }
   std::uint8_t built = 0;
-  buildImage(model->blocks, model->configurationImage,
-             model->configurationLength, built, messages);
+  buildImage(model->blocks, model->configurationImage, model->configurationLength, built, messages);
   return model;
 }
 
 TEST_F(JournalFiles, OpenedFileNamesRecordsAfterItsOwnConfiguration) {
   RecordingMessages messages;
-  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml",
-                      messages);
+  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml", messages);
   auto a = modelWith("Ввод А", "Датчик А", messages);
   LoadDeviceModel(*a, catalogue, messages);
   EventJournal journal;
@@ -164,9 +157,8 @@ TEST_F(JournalFiles, OpenedFileNamesRecordsAfterItsOwnConfiguration) {
   LoadDeviceModel(*b, catalogue, messages);
   b->offlineMode = false;
   EventJournal reopened;
-  ASSERT_TRUE(
-      OpenEventJournalFile(dir / "a.ke5", *b, catalogue, reopened, messages));
-  EXPECT_FALSE(b->offlineMode); // the file does not change it
+  ASSERT_TRUE(OpenEventJournalFile(dir / "a.ke5", *b, catalogue, reopened, messages));
+  EXPECT_FALSE(b->offlineMode);  // the file does not change it
   EXPECT_EQ(b->blocks[2].name, "Ввод А");
   EXPECT_NE(formatDeviceTree(*b).find("Ввод А"), std::string::npos);
   EXPECT_FALSE(reopened.empty);
@@ -180,24 +172,20 @@ TEST_F(JournalFiles, OpenedFileNamesRecordsAfterItsOwnConfiguration) {
   EventJournal none;
   ASSERT_TRUE(SaveEventJournalFile(dir / "none.ke5", *a, none, messages));
   EventJournal shown;
-  ASSERT_TRUE(
-      OpenEventJournalFile(dir / "none.ke5", *b, catalogue, shown, messages));
+  ASSERT_TRUE(OpenEventJournalFile(dir / "none.ke5", *b, catalogue, shown, messages));
   EXPECT_TRUE(shown.empty);
   messages.entries.clear();
   FaultJournal faults;
-  EXPECT_FALSE(OpenFaultJournalFile(dir / "missing.kf5", *b, catalogue, faults,
-                                    messages));
+  EXPECT_FALSE(OpenFaultJournalFile(dir / "missing.kf5", *b, catalogue, faults, messages));
   ASSERT_EQ(messages.entries.size(), 1u);
   EXPECT_EQ(messages.entries[0].text, "Ошибка чтения файла");
-  EXPECT_FALSE(
-      SaveFaultJournalFile(dir / "no" / "such.kf5", *b, faults, messages));
+  EXPECT_FALSE(SaveFaultJournalFile(dir / "no" / "such.kf5", *b, faults, messages));
   EXPECT_EQ(messages.entries.back().text, "Ошибка при сохранении файла");
 }
 
 TEST_F(JournalFiles, FileOfAnotherLengthIsNotOpenedAndChangesNothing) {
   RecordingMessages messages;
-  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml",
-                      messages);
+  Catalogue catalogue(std::string(VESK_TEST_DATA_DIR) + "/zelvo_devs.xml", messages);
   auto a = modelWith("Ввод А", "Датчик А", messages);
   LoadDeviceModel(*a, catalogue, messages);
   EventJournal events;
@@ -222,14 +210,11 @@ TEST_F(JournalFiles, FileOfAnotherLengthIsNotOpenedAndChangesNothing) {
   shownFaults.raw.fill(0x5A);
   messages.entries.clear();
   // A text file, a cut-off event file, and an event file opened as faults.
-  EXPECT_FALSE(OpenEventJournalFile(dir / "text.ke5", *b, catalogue,
-                                    shownEvents, messages));
-  EXPECT_FALSE(OpenEventJournalFile(dir / "cut.ke5", *b, catalogue, shownEvents,
-                                    messages));
-  EXPECT_FALSE(OpenFaultJournalFile(dir / "a.ke5", *b, catalogue, shownFaults,
-                                    messages));
+  EXPECT_FALSE(OpenEventJournalFile(dir / "text.ke5", *b, catalogue, shownEvents, messages));
+  EXPECT_FALSE(OpenEventJournalFile(dir / "cut.ke5", *b, catalogue, shownEvents, messages));
+  EXPECT_FALSE(OpenFaultJournalFile(dir / "a.ke5", *b, catalogue, shownFaults, messages));
   ASSERT_EQ(messages.entries.size(), 3u);
-  for (const auto &e : messages.entries) {
+  for (const auto& e : messages.entries) {
     EXPECT_EQ(e.title, "Ошибка");
     EXPECT_EQ(e.text, "Ошибка чтения файла");
   }
@@ -239,5 +224,5 @@ TEST_F(JournalFiles, FileOfAnotherLengthIsNotOpenedAndChangesNothing) {
   EXPECT_EQ(shownFaults.raw[0], 0x5A);
 }
 
-} // namespace
-} // namespace vesk
+}  // namespace
+}  // namespace vesk

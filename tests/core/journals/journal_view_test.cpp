@@ -24,7 +24,7 @@ Stamp at(unsigned day, unsigned hour, unsigned ms = 0) {
 }
 
 class EventJournalView : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     addBlock(blocks, 1, 8, 8);
     // Slot order: day 2, day 1 (input 0), day 2 again with the same time as
@@ -39,8 +39,7 @@ protected:
   std::vector<std::string> subjects() {
     std::vector<std::string> out;
     const auto rows = ShowEventJournal(journal, blocks);
-    for (const auto &r : rows.value())
-      out.push_back(r.subject);
+    for (const auto& r : rows.value()) out.push_back(r.subject);
     return out;
   }
   BlockTable blocks{};
@@ -52,17 +51,15 @@ TEST_F(EventJournalView, ThreeOrdersKeepEqualTimesInDecodingOrder) {
   journal.order = JournalOrder::Device;
   EXPECT_EQ(subjects(), (V{"IN0", "IN0", "IN1", "OUT0"}));
   journal.order = JournalOrder::Ascending;
-  EXPECT_EQ(subjects(), (V{"IN0", "IN0", "IN1",
-                           "OUT0"})); // day1, day2 slot0, day2 slot2, day3
+  EXPECT_EQ(subjects(), (V{"IN0", "IN0", "IN1", "OUT0"}));  // day1, day2 slot0, day2 slot2, day3
   const auto asc = *ShowEventJournal(journal, blocks);
   EXPECT_EQ(asc[0].time.day, 1);
-  EXPECT_EQ(asc[1].description,
-            "ПУСК"); // slot 0 before slot 2 at the same time
+  EXPECT_EQ(asc[1].description, "ПУСК");  // slot 0 before slot 2 at the same time
   EXPECT_EQ(asc[2].subject, "IN1");
   journal.order = JournalOrder::Descending;
   const auto desc = *ShowEventJournal(journal, blocks);
   EXPECT_EQ(desc[0].subject, "OUT0");
-  EXPECT_EQ(desc[1].subject, "IN0"); // still slot 0 first among the equal pair
+  EXPECT_EQ(desc[1].subject, "IN0");  // still slot 0 first among the equal pair
   EXPECT_EQ(desc[2].subject, "IN1");
   EXPECT_EQ(desc[3].time.day, 1);
   EXPECT_EQ(desc[0].description, "СТОП");
@@ -77,7 +74,7 @@ TEST_F(EventJournalView, DateRangeIsByDayInclusiveAndNumbersCountHiddenRows) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].number, 2u);
   EXPECT_EQ(rows[1].number, 3u);
-  journal.range.to = {2024, 3, 1}; // empty range
+  journal.range.to = {2024, 3, 1};  // empty range
   EXPECT_TRUE(ShowEventJournal(journal, blocks)->empty());
 }
 
@@ -85,13 +82,11 @@ TEST_F(EventJournalView, EmptyFlagLeavesGridAloneAndUnknownBlockHasItsTexts) {
   journal.empty = true;
   EXPECT_FALSE(ShowEventJournal(journal, blocks).has_value());
   journal.empty = false;
-  blocks[0].inputCount =
-      0; // a block without inputs: its input changes lose their owner
+  blocks[0].inputCount = 0;  // a block without inputs: its input changes lose their owner
   journal.items = DecodeEventJournal(journal.raw, blocks);
   const auto rows = *ShowEventJournal(journal, blocks);
   EXPECT_EQ(rows[0].subject, "НЕИЗВЕСТНЫЙ БЛОК");
-  EXPECT_EQ(rows[0].description,
-            "Блок отсутствует в конфигурации ввиду ее изменения");
+  EXPECT_EQ(rows[0].description, "Блок отсутствует в конфигурации ввиду ее изменения");
   EXPECT_EQ(rows[3].subject, "OUT0");
 }
 
@@ -103,24 +98,22 @@ TEST(FaultJournalView, DescriptionsFromCatalogue) {
       {"0x012A", {2, "InSignal", "обрыв"}},
       {"0x0010", {0, "Module", "нет связи"}},
       {"0x0011", {7, "InSignal", "вне входов"}}};
-  const FaultErrorLookup lookup =
-      [&](const std::string &code) -> std::optional<FaultErrorText> {
+  const FaultErrorLookup lookup = [&](const std::string& code) -> std::optional<FaultErrorText> {
     const auto it = catalogue.find(code);
-    if (it == catalogue.end())
-      return std::nullopt;
+    if (it == catalogue.end()) return std::nullopt;
     return it->second;
   };
   struct Case {
     std::uint8_t block;
     std::uint16_t code;
-    const char *expected;
+    const char* expected;
   };
   const Case cases[] = {{4, 0x012A, "[0x012A] ВОД-2 обрыв"},
                         {255, 0x012A, "[0x012A] обрыв"},
                         {4, 0x0010, "[0x0010] нет связи"},
                         {4, 0x0011, "[0x0011] вне входов"},
                         {4, 0xBEEF, "[0xBEEF] Неизвестная ошибка"}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     FaultItem item;
     item.block = c.block;
     item.code = c.code;
@@ -129,8 +122,7 @@ TEST(FaultJournalView, DescriptionsFromCatalogue) {
 
   FaultJournal journal;
   EXPECT_EQ(journal.order, JournalOrder::Ascending);
-  EXPECT_TRUE(
-      ShowFaultJournal(journal, blocks, lookup)->empty()); // titles only
+  EXPECT_TRUE(ShowFaultJournal(journal, blocks, lookup)->empty());  // titles only
   putFault(journal.raw, 0, at(5, 1), 5, 0x012A);
   putFault(journal.raw, 1, at(4, 1), 0, 0x0010);
   journal.items = DecodeFaultJournal(journal.raw, blocks);
@@ -141,5 +133,5 @@ TEST(FaultJournalView, DescriptionsFromCatalogue) {
   EXPECT_EQ(rows[1].subject, "Модуль ВОД");
 }
 
-} // namespace
-} // namespace vesk
+}  // namespace
+}  // namespace vesk

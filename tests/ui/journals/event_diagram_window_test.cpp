@@ -59,9 +59,8 @@ class EventDiagramWindowTest : public ::testing::Test {
     // Device order: a burst at 10:00:00.000 (sensor, trip 12 ms later), a
     // release, and a day later a sensor alone; an unknown block's row.
     EventJournal& events = page->eventJournal();
-    events.items = {item(0, 3, true, 0, 1),   item(12, 10, false, 1, 1),
-                    item(500, 3, true, 0, 0), item(86400000, 3, true, 2, 1),
-                    item(86400000 + 5, 255, false, 0, 1)};
+    events.items = {item(0, 3, true, 0, 1), item(12, 10, false, 1, 1), item(500, 3, true, 0, 0),
+                    item(86400000, 3, true, 2, 1), item(86400000 + 5, 255, false, 0, 1)};
     events.empty = false;
     page->showJournals();
   }
@@ -172,7 +171,8 @@ TEST_F(EventDiagramWindowTest, OperationsHiddenLanesAndExports) {
   QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("FirstOperationButton")),
                     Qt::LeftButton);
   EXPECT_EQ(w->operation()->text(),
-            "Время срабатывания: 12 мс ([003] Датчики [ВХОД01] Датчик 1 → [010] Реле [ВЫХОД02] "
+            "Время срабатывания: 12 мс ([003] Датчики "
+            "[ВХОД01] Датчик 1 → [010] Реле [ВЫХОД02] "
             "Отключение 2)");
   EXPECT_NE(w->operation()->toolTip().indexOf("1 мс"), -1);
   EXPECT_EQ(w->area()->view().delta(), 12);
