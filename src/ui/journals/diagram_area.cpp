@@ -84,9 +84,10 @@ void DiagramArea::layoutRows() {
         std::max(widest, fm.horizontalAdvance(text(lane.signalText)) + fm.averageCharWidth() * 2);
   }
   contentHeight_ = y;
-  // The names keep their room up to half the view; a longer name shows
-  // whole in its hint.
-  nameWidth_ = std::min(widest + fm.averageCharWidth() * 2, std::max(viewport()->width() / 2, 120));
+  // The names keep their room up to two fifths of the view; a longer name
+  // shows whole in its hint and in the lane list.
+  nameWidth_ =
+      std::min(widest + fm.averageCharWidth() * 2, std::max(viewport()->width() * 2 / 5, 120));
   ruler_->setTimeOffset(nameWidth_);
   view_.width = timeWidth();
   updateScrollBars();

@@ -2,15 +2,16 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListWidget>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -50,7 +51,7 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage& page, QWidget* parent)
     : QWidget(parent, Qt::Window),
       page_(page),
       area_(new DiagramArea(this)),
-      laneList_(new QListWidget(this)),
+      laneList_(new QTreeWidget(this)),
       readout_(new QLabel(this)),
       operation_(new QLabel(this)),
       leftOut_(new QLabel(this)),
@@ -72,6 +73,11 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage& page, QWidget* parent)
   laneList_->setObjectName(QStringLiteral("LaneList"));
   laneList_->setAccessibleName(QStringLiteral("Дорожки"));
   laneList_->setToolTip(QStringLiteral("Снимите отметку, чтобы скрыть дорожку"));
+  laneList_->setHeaderHidden(true);
+  laneList_->setColumnCount(1);
+  // Long names scroll sideways instead of being cut.
+  laneList_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  laneList_->header()->setStretchLastSection(false);
   auto* lanesBox = new QWidget(this);
   auto* lanesLayout = new QVBoxLayout(lanesBox);
   lanesLayout->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +126,7 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage& page, QWidget* parent)
   connect(next_, &QPushButton::clicked, this, &EventDiagramWindow::nextOperation);
   connect(saveImage_, &QPushButton::clicked, this, &EventDiagramWindow::saveImage);
   connect(exportComtrade_, &QPushButton::clicked, this, &EventDiagramWindow::exportComtrade);
-  connect(laneList_, &QListWidget::itemChanged, this, &EventDiagramWindow::laneToggled);
+  connect(laneList_, &QTreeWidget::itemChanged, this, &EventDiagramWindow::laneToggled);
   connect(area_, &DiagramArea::cursorsChanged, this, &EventDiagramWindow::updateReadout);
   connect(area_, &DiagramArea::changeClicked, this, &EventDiagramWindow::changeClicked);
   connect(area_, &DiagramArea::cursorsChanged, this, [this] {
@@ -186,28 +192,46 @@ void EventDiagramWindow::rebuild() {
   updateReadout();
 }
 
+QTreeWidgetItem* EventDiagramWindow::laneItem(std::size_t lane) const {
+  return lane < laneItems_.size() ? laneItems_[lane] : nullptr;
+}
+
 void EventDiagramWindow::fillLaneList() {
   const QSignalBlocker blocker(laneList_);
   laneList_->clear();
-  for (const DiagramLane& lane : diagram_.lanes) {
-    auto* item = new QListWidgetItem(text(lane.blockText + " " + lane.signalText), laneList_);
+  laneItems_.clear();
+  QTreeWidgetItem* block = nullptr;
+  int lastBlock = -1;
+  for (std::size_t i = 0; i < diagram_.lanes.size(); ++i) {
+    const DiagramLane& lane = diagram_.lanes[i];
+    if (lane.block != lastBlock) {
+      lastBlock = lane.block;
+      block = new QTreeWidgetItem(laneList_, {text(lane.blockText)});
+      block->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+      block->setExpanded(true);
+    }
+    auto* item = new QTreeWidgetItem(block, {text(lane.signalText)});
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    item->setCheckState(hiddenKeys_.count(laneKey(lane)) ? Qt::Unchecked : Qt::Checked);
-    item->setToolTip(item->text() + QStringLiteral("\n") + changesText(lane.changes.size()));
+    item->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+    item->setCheckState(0, hiddenKeys_.count(laneKey(lane)) ? Qt::Unchecked : Qt::Checked);
+    const QString name = text(lane.blockText + " " + lane.signalText);
+    item->setToolTip(0, name + QStringLiteral("\n") + changesText(lane.changes.size()));
     // On the accessibility bus: the lane's name and how often it changed.
-    item->setData(Qt::AccessibleTextRole, item->text());
-    item->setData(Qt::AccessibleDescriptionRole, changesText(lane.changes.size()));
+    item->setData(0, Qt::AccessibleTextRole, name);
+    item->setData(0, Qt::AccessibleDescriptionRole, changesText(lane.changes.size()));
+    laneItems_.push_back(item);
   }
   area_->setAccessibleDescription(QStringLiteral("Дорожек: %1, неисправностей: %2")
                                       .arg(diagram_.lanes.size())
                                       .arg(diagram_.faults.size()));
 }
 
-void EventDiagramWindow::laneToggled(QListWidgetItem* item) {
-  const int row = laneList_->row(item);
-  if (row < 0 || static_cast<std::size_t>(row) >= diagram_.lanes.size()) return;
-  const unsigned key = laneKey(diagram_.lanes[static_cast<std::size_t>(row)]);
-  if (item->checkState() == Qt::Checked)
+void EventDiagramWindow::laneToggled(QTreeWidgetItem* item) {
+  if (!item || !item->parent()) return;  // a block's box: its lanes follow
+  const std::size_t lane = item->data(0, Qt::UserRole).toULongLong();
+  if (lane >= diagram_.lanes.size()) return;
+  const unsigned key = laneKey(diagram_.lanes[lane]);
+  if (item->checkState(0) == Qt::Checked)
     hiddenKeys_.erase(key);
   else
     hiddenKeys_.insert(key);

@@ -14,8 +14,8 @@
 #include "journals/event_diagram.h"
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 
 namespace vesk::ui {
@@ -43,7 +43,9 @@ class EventDiagramWindow : public QWidget {
 
   const EventDiagram& diagram() const { return diagram_; }
   DiagramArea* area() const { return area_; }
-  QListWidget* laneList() const { return laneList_; }
+  // The lanes, under their blocks, each checked while shown.
+  QTreeWidget* laneList() const { return laneList_; }
+  QTreeWidgetItem* laneItem(std::size_t lane) const;
   QLabel* readout() const { return readout_; }
   QLabel* operation() const { return operation_; }
   QLabel* leftOut() const { return leftOut_; }
@@ -54,7 +56,7 @@ class EventDiagramWindow : public QWidget {
 
  private:
   void fillLaneList();
-  void laneToggled(QListWidgetItem* item);
+  void laneToggled(QTreeWidgetItem* item);
   void updateReadout();
   void showBurst(std::size_t index);
   void gridRowChosen(int row);
@@ -68,7 +70,8 @@ class EventDiagramWindow : public QWidget {
   bool following_ = false;         // a grid row and the diagram are being matched
 
   DiagramArea* area_;
-  QListWidget* laneList_;
+  QTreeWidget* laneList_;
+  std::vector<QTreeWidgetItem*> laneItems_;
   QLabel* readout_;
   QLabel* operation_;
   QLabel* leftOut_;

@@ -122,10 +122,13 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(statistics, 1);
-  bottom->addWidget(ordering, 1);
-  commands_ = new QVBoxLayout;
+  // The journal's own commands sit under the ordering, on the right.
+  commands_ = new QHBoxLayout;
   commands_->addStretch();
-  bottom->addLayout(commands_);
+  auto* right = new QVBoxLayout;
+  right->addWidget(ordering, 1);
+  right->addLayout(commands_);
+  bottom->addLayout(right, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(bottom);
@@ -140,7 +143,7 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
 }
 
 void JournalSubPage::addCommand(QWidget* button) {
-  commands_->insertWidget(commands_->count() - 1, button);
+  commands_->addWidget(button);
 }
 
 JournalOrder JournalSubPage::order() const {

@@ -15,7 +15,7 @@ class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QTableView;
-class QVBoxLayout;
+class QHBoxLayout;
 
 namespace vesk::ui {
 
@@ -43,7 +43,7 @@ class JournalSubPage : public QWidget {
   QDateEdit* fromDate() const { return from_; }
   QDateEdit* toDate() const { return to_; }
 
-  // A command button of this journal, beside the groups.
+  // A command button of this journal, under the ordering.
   void addCommand(QWidget* button);
 
  signals:
@@ -58,7 +58,7 @@ class JournalSubPage : public QWidget {
   QCheckBox* showAll_;
   QDateEdit* from_;
   QDateEdit* to_;
-  QVBoxLayout* commands_;
+  QHBoxLayout* commands_;
 };
 
 }  // namespace vesk::ui

@@ -8,10 +8,10 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -116,11 +116,16 @@ TEST_F(EventDiagramWindowTest, OpensFromThePageWithTheGridsLanesAndFollowsTheRan
   EXPECT_TRUE(w->isWindow());
   EXPECT_FALSE(w->isModal());
   EXPECT_EQ(w->windowTitle(), "Диаграмма событий");
-  QListWidget* lanes = w->laneList();
-  ASSERT_EQ(lanes->count(), 3);
-  EXPECT_EQ(lanes->item(0)->text(), "[003] Датчики [ВХОД01] Датчик 1");
-  EXPECT_EQ(lanes->item(0)->data(Qt::AccessibleDescriptionRole).toString(), "Изменений: 2");
-  EXPECT_EQ(lanes->item(2)->text(), "[010] Реле [ВЫХОД02] Отключение 2");
+  QTreeWidget* lanes = w->laneList();
+  ASSERT_EQ(lanes->topLevelItemCount(), 2);  // the blocks
+  EXPECT_EQ(lanes->topLevelItem(0)->text(0), "[003] Датчики");
+  ASSERT_EQ(lanes->topLevelItem(0)->childCount(), 2);
+  EXPECT_EQ(w->laneItem(0)->text(0), "[ВХОД01] Датчик 1");
+  EXPECT_EQ(w->laneItem(0)->data(0, Qt::AccessibleTextRole).toString(),
+            "[003] Датчики [ВХОД01] Датчик 1");
+  EXPECT_EQ(w->laneItem(0)->data(0, Qt::AccessibleDescriptionRole).toString(), "Изменений: 2");
+  EXPECT_EQ(w->laneItem(2)->data(0, Qt::AccessibleTextRole).toString(),
+            "[010] Реле [ВЫХОД02] Отключение 2");
   EXPECT_EQ(w->leftOut()->text(), "Не показаны события неизвестных блоков: 1");
   EXPECT_FALSE(w->readout()->accessibleName().isEmpty());
 
@@ -129,8 +134,9 @@ TEST_F(EventDiagramWindowTest, OpensFromThePageWithTheGridsLanesAndFollowsTheRan
   sub.fromDate()->setDate(QDate(2024, 5, 7));
   sub.toDate()->setDate(QDate(2024, 5, 7));
   sub.showAll()->setChecked(false);
-  ASSERT_EQ(lanes->count(), 1);
-  EXPECT_EQ(lanes->item(0)->text(), "[003] Датчики [ВХОД03] Датчик 3");
+  ASSERT_EQ(w->diagram().lanes.size(), 1u);
+  EXPECT_EQ(w->laneItem(0)->text(0), "[ВХОД03] Датчик 3");
+  EXPECT_FALSE(w->laneItem(1));
 
   // Opening again brings the same window back.
   w->close();
@@ -184,11 +190,17 @@ TEST_F(EventDiagramWindowTest, OperationsHiddenLanesAndExports) {
   EXPECT_EQ(w->operation()->text(), "Следующих срабатываний нет");
 
   // A hidden lane leaves the picture and stays hidden over a rebuild.
-  w->laneList()->item(1)->setCheckState(Qt::Unchecked);
+  w->laneItem(1)->setCheckState(0, Qt::Unchecked);
   EXPECT_FALSE(w->area()->laneCentre(1));
+  EXPECT_TRUE(w->area()->laneCentre(0));
   page->showJournals();
-  EXPECT_EQ(w->laneList()->item(1)->checkState(), Qt::Unchecked);
+  EXPECT_EQ(w->laneItem(1)->checkState(0), Qt::Unchecked);
   EXPECT_FALSE(w->area()->laneCentre(1));
+  // A block's box hides all its lanes.
+  w->laneList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  EXPECT_FALSE(w->area()->laneCentre(2));
+  w->laneList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+  EXPECT_TRUE(w->area()->laneCentre(2));
 
   // COMTRADE between the cursors (the first operation): two channels' rows.
   QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("FirstOperationButton")),
