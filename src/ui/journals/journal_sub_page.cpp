@@ -142,9 +142,7 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   connect(to_, &QDateEdit::dateChanged, this, &JournalSubPage::viewChanged);
 }
 
-void JournalSubPage::addCommand(QWidget* button) {
-  commands_->addWidget(button);
-}
+void JournalSubPage::addCommand(QWidget* button) { commands_->addWidget(button); }
 
 JournalOrder JournalSubPage::order() const {
   for (std::size_t i = 0; i < orderButtons_.size(); ++i)
