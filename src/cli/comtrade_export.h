@@ -29,8 +29,9 @@ inline int writeComtradeRecord(const EventJournal& journal, const DeviceModel& m
                                const std::filesystem::path& project,
                                const std::filesystem::path& out, Messages& messages) {
   // The record follows the time, not the grid's order.
-  const EventDiagram diagram =
-      journal.empty ? EventDiagram{} : BuildEventDiagram(journal.items, journal.range, model.blocks);
+  const EventDiagram diagram = journal.empty
+                                   ? EventDiagram{}
+                                   : BuildEventDiagram(journal.items, journal.range, model.blocks);
   ComtradeHeader header;
   header.stationName = comtradeStationName(project);
   header.utcOffsetMinutes = localUtcOffsetMinutes(std::time(nullptr));

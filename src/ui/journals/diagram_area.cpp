@@ -146,7 +146,9 @@ void DiagramArea::bringIntoView(std::int64_t ms, std::optional<std::size_t> lane
   if (lane && *lane < rowOfLane_.size() && rowOfLane_[*lane] >= 0) {
     const Row& row = rows_[static_cast<std::size_t>(rowOfLane_[*lane])];
     QScrollBar* v = verticalScrollBar();
-    if (row.top < v->value() || row.top + row.height > v->value() + viewport()->height())
+    // The fault lane stays on top: lanes scroll beneath it.
+    if (row.top < v->value() + laneHeight_ ||
+        row.top + row.height > v->value() + viewport()->height())
       v->setValue(row.top - viewport()->height() / 2);
   }
   viewChanged();
@@ -164,6 +166,8 @@ std::optional<int> DiagramArea::laneCentre(std::size_t lane) const {
 }
 
 const DiagramArea::Row* DiagramArea::rowAt(int y) const {
+  if (rows_.empty() || y < 0) return nullptr;
+  if (y < laneHeight_) return &rows_.front();  // the fault lane, always on top
   const int content = y + verticalScrollBar()->value();
   const auto it = std::upper_bound(rows_.begin(), rows_.end(), content,
                                    [](int c, const Row& r) { return c < r.top; });
@@ -203,13 +207,8 @@ void DiagramArea::paintDiagram(QPainter& p, const QRect& area) const {
   const int scroll = verticalScrollBar()->value();
   const QFontMetrics fm = fontMetrics();
   const QColor grid = palette().mid().color();
-  // Only the rows in view.
-  auto it = std::upper_bound(rows_.begin(), rows_.end(), scroll,
-                             [](int c, const Row& r) { return c < r.top; });
-  if (it != rows_.begin()) --it;
-  for (; it != rows_.end() && it->top - scroll < area.height(); ++it) {
-    const Row& row = *it;
-    const QRect band(area.left(), area.top() + row.top - scroll, area.width(), row.height);
+  const auto paintRow = [&](const Row& row, int top) {
+    const QRect band(area.left(), top, area.width(), row.height);
     const QRect names(band.left(), band.top(), nameWidth_, band.height());
     const QRect time(band.left() + nameWidth_, band.top(), band.width() - nameWidth_,
                      band.height());
@@ -218,9 +217,12 @@ void DiagramArea::paintDiagram(QPainter& p, const QRect& area) const {
     p.setPen(palette().text().color());
     switch (row.kind) {
       case RowKind::Faults:
+        p.fillRect(band.adjusted(0, 0, 0, -1), palette().base());
         p.drawText(names.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
                    QStringLiteral("Неисправности"));
         paintFaults(p, time);
+        p.setPen(QPen(grid, 2));
+        p.drawLine(band.bottomLeft(), band.bottomRight());
         break;
       case RowKind::Heading: {
         p.fillRect(band.adjusted(0, 0, 0, -1), palette().alternateBase());
@@ -242,7 +244,18 @@ void DiagramArea::paintDiagram(QPainter& p, const QRect& area) const {
         break;
       }
     }
-  }
+  };
+  // Only the rows in view; they scroll beneath the fault lane, which stays
+  // on top.
+  p.setClipRect(QRect(area.left(), area.top() + laneHeight_, area.width(),
+                      std::max(area.height() - laneHeight_, 0)));
+  auto it = std::upper_bound(rows_.begin() + 1, rows_.end(), scroll + laneHeight_,
+                             [](int c, const Row& r) { return c < r.top; });
+  if (it != rows_.begin() + 1) --it;
+  for (; it != rows_.end() && it->top - scroll < area.height(); ++it)
+    paintRow(*it, area.top() + it->top - scroll);
+  p.setClipping(false);
+  if (!rows_.empty()) paintRow(rows_.front(), area.top());
   p.setPen(grid);
   p.drawLine(area.left() + nameWidth_ - 1, area.top(), area.left() + nameWidth_ - 1, area.bottom());
   // Cursors over everything.
