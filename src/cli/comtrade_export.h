@@ -36,7 +36,10 @@ inline int writeComtradeRecord(const EventJournal& journal, const DeviceModel& m
   header.stationName = comtradeStationName(project);
   header.utcOffsetMinutes = localUtcOffsetMinutes(std::time(nullptr));
   if (!diagram.unknownRows.empty())
-    std::fprintf(stderr, "Пропущено событий неизвестных блоков: %zu\n", diagram.unknownRows.size());
+    std::fputs(("Пропущено событий неизвестных блоков: " +
+                std::to_string(diagram.unknownRows.size()) + "\n")
+                   .c_str(),
+               stderr);
   try {
     SaveComtradeRecord(out, BuildComtradeRecord(diagram, header));
   } catch (const ComtradeError& e) {

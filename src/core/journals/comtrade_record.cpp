@@ -190,8 +190,9 @@ int localUtcOffsetMinutes(std::time_t when) {
   std::tm local{};
   std::tm utc{};
 #ifdef _WIN32
-  localtime_s(&local, &when);
-  gmtime_s(&utc, &when);
+  // One thread only: the static results are copied at once.
+  local = *std::localtime(&when);
+  utc = *std::gmtime(&when);
 #else
   localtime_r(&when, &local);
   gmtime_r(&when, &utc);
