@@ -38,8 +38,7 @@ const CommandRegistration kEvents(
          "показанной строке: пять столбцов окна через табуляцию, дата ГГГГ-ММ-ДД, время "
          "чч:мм:сс:ззз. Строки заголовков нет без --header. С -o журнал сохраняется в файл.",
      .examples = {{"vesk events --port /dev/ttyUSB0 --header", "Журнал событий устройства:"},
-                  {"vesk events journal.ke5 --from 2026-01-01 --csv",
-                   "Файл журнала для таблицы:"},
+                  {"vesk events journal.ke5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"},
                   {"vesk events journal.ke5 --comtrade trip",
                    "Запись COMTRADE trip.cfg и trip.dat:"}}},
     declareEvents, runEvents);
