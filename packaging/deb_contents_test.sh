@@ -16,7 +16,11 @@ for path in ./usr/bin/vesk ./usr/bin/vesk-sim \
   ./usr/share/vesk-configurator/zelvo_devs.xml ./usr/share/vesk-configurator/MBrep.fr3 \
   ./usr/share/applications/vesk-configurator.desktop \
   ./usr/share/icons/hicolor/64x64/apps/vesk-configurator.png \
-  ./usr/share/mime/packages/vesk-configurator.xml; do
+  ./usr/share/mime/packages/vesk-configurator.xml \
+  ./usr/share/vesk-configurator/guide/index.html ./usr/share/vesk-configurator/guide/guide.css \
+  ./usr/share/vesk-configurator/guide/messages.html \
+  ./usr/share/vesk-configurator/guide/command-line.html \
+  ./usr/share/vesk-configurator/guide/pictures/device-page.png; do
   if ! awk '{print $6}' contents.txt | grep -qx -- "$path"; then
     echo "missing from the package: $path"
     status=1

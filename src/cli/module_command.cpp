@@ -14,6 +14,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "common/message_texts.h"
 #include "common/messages.h"
 #include "modules/module_files.h"
 #include "modules/module_quick_operations.h"
@@ -104,7 +105,7 @@ int runModule(const std::vector<std::string>& args) {
   const auto fetch = [&]() {
     const FetchResult r = FetchModuleFiles(settings, files, environment, messages);
     if (r.outcome == FetchOutcome::NothingFound)
-      std::fprintf(stderr, "Ошибка: в папке %s нет файлов модуля\n", folder.c_str());
+      std::fprintf(stderr, kCliNoModuleFilesFormat, folder.c_str());
     return r.outcome == FetchOutcome::L2Loaded || r.outcome == FetchOutcome::L6Loaded;
   };
   if (!fetch()) return 1;
@@ -112,7 +113,7 @@ int runModule(const std::vector<std::string>& args) {
   if (address || type || rate || l2) {
     const ModuleData before = DecodeModuleData(files);
     if (type && !SetModuleType(files, *type)) {
-      std::fprintf(stderr, "Ошибка: тип %s не из семейства этого модуля\n",
+      std::fprintf(stderr, kCliWrongModuleTypeFormat,
                    std::string(type->caption).c_str());
       return 1;
     }
@@ -123,12 +124,12 @@ int runModule(const std::vector<std::string>& args) {
       case StoreOutcome::Written:
         break;
       case StoreOutcome::UnknownFamily:
-        std::fprintf(stderr, "Ошибка: тип модуля 0x%08X не из известных семейств, файл не записан\n",
+        std::fprintf(stderr, kCliUnknownModuleFamilyFormat,
                      before.typeCode);
         return 1;
       case StoreOutcome::NotLoaded:
       case StoreOutcome::Failed:
-        std::fprintf(stderr, "Ошибка: файл параметров модуля не записан\n");
+        std::fputs(kCliModuleParametersNotWrittenText, stderr);
         return 1;
     }
     if (!fetch()) return 1;

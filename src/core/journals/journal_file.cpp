@@ -1,3 +1,4 @@
+#include "common/message_texts.h"
 #include "journals/journal_file.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@ namespace vesk {
 
 namespace {
 
-constexpr const char* kSaveError = "Ошибка при сохранении файла";
+constexpr const char* kSaveError = kFileSaveErrorText;
 constexpr const char* kReadError = kJournalFileReadErrorText;
 
 }  // namespace

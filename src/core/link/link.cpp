@@ -1,3 +1,4 @@
+#include "common/message_texts.h"
 #include "link/link.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ ResultCode TSprintM::OpenPort() {
                              LastPortOpenError == PortOpenError::Absent;
     if ((threw || userCanMend) && Notices != nullptr && !openNoticeShown_) {
       openNoticeShown_ = true;
-      std::string text = "Ошибка соединения с устройством";
+      std::string text = kLinkOpenErrorText;
       if (userCanMend) text += "\n" + lastPortOpenErrorText();
       Notices->show("Ошибка", text, MessageIcon::Error);
     }

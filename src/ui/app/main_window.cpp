@@ -30,6 +30,7 @@
 
 #include "catalogue/catalogue.h"
 #include "common/data_file.h"
+#include "common/message_texts.h"
 #include "platform/serial_port_factory.h"
 #include "project/configuration_write.h"
 #include "project/project_file.h"
@@ -60,11 +61,10 @@ constexpr const char* kProgramTitle = "Конфигуратор ВЕСК";
 constexpr const char* kProjectFilter = "Файл ВЕСК КР5 (*.kr5)";
 constexpr const char* kDesignFilter = "ZUNDA Export File (*.xml)";
 constexpr int kStartupDelayMs = 500;
-// Shown when the start-up automation stops without any message of its own
-// (no port to choose and the connection dialog cancelled), so the user
-// always learns that the device was not written.
-constexpr const char* kAutomationNotWrittenText =
-    "Конфигурация не записана в устройство: нет соединения с устройством";
+// kAutomationNotWrittenText (common/message_texts.h) is shown when the
+// start-up automation stops without any message of its own (no port to
+// choose and the connection dialog cancelled), so the user always learns
+// that the device was not written.
 
 std::filesystem::path toPath(const QString& file) {
   return std::filesystem::path(QFile::encodeName(file).toStdString());
@@ -331,7 +331,7 @@ void TForm1::buildActions() {
        [this] { runCommand([this] { journals_->exportCsv(); }, /*modal=*/true); });
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   item(
-      help, "Справка", [] {}, false);
+      help, "Справка", [] { showHelp(0); }, false);
   item(
       help, "О программе", [this] { showAbout(); }, false);
 }
