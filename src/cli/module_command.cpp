@@ -113,8 +113,7 @@ int runModule(const std::vector<std::string>& args) {
   if (address || type || rate || l2) {
     const ModuleData before = DecodeModuleData(files);
     if (type && !SetModuleType(files, *type)) {
-      std::fprintf(stderr, kCliWrongModuleTypeFormat,
-                   std::string(type->caption).c_str());
+      std::fprintf(stderr, kCliWrongModuleTypeFormat, std::string(type->caption).c_str());
       return 1;
     }
     if (address) SetModuleAddress(files, static_cast<std::uint8_t>(*address));
@@ -124,8 +123,7 @@ int runModule(const std::vector<std::string>& args) {
       case StoreOutcome::Written:
         break;
       case StoreOutcome::UnknownFamily:
-        std::fprintf(stderr, kCliUnknownModuleFamilyFormat,
-                     before.typeCode);
+        std::fprintf(stderr, kCliUnknownModuleFamilyFormat, before.typeCode);
         return 1;
       case StoreOutcome::NotLoaded:
       case StoreOutcome::Failed:

@@ -73,8 +73,7 @@ int runScan(const std::vector<std::string>& args) {
   const ScanEnd end = runLineScan(link, plan, listener, link.Cancel, found);
   if (terminal) std::fputc('\n', stderr);
   if (end == ScanEnd::PortFailed) {
-    std::fprintf(stderr, kCliPortNotOpenFormat,
-                 portNameFromConnectionString(link.PortName).c_str(),
+    std::fprintf(stderr, kCliPortNotOpenFormat, portNameFromConnectionString(link.PortName).c_str(),
                  link.lastPortOpenErrorText().empty() ? "" : ": ",
                  link.lastPortOpenErrorText().c_str());
     return 2;

@@ -168,6 +168,10 @@ std::vector<MessageEntry> buildCatalogue() {
        "называет блок "
        "и причину.",
        "Исправьте логику в среде проектирования и импортируйте файл снова."},
+      {"logic-not-compiled", error, shownMessageText(kLogicNotCompiledFormat), P::Both,
+       "Логика блока не помещается в команды устройства или ссылается на неизвестный элемент; "
+       "названы блок, его адрес и причина.",
+       "Упростите логику этого блока в среде проектирования и импортируйте файл снова."},
       {"bad-block-address", error, kBadBlockAddressText, P::Window,
        "В редакторе адресов CAN введен адрес блока вне допустимого диапазона.",
        "Введите адрес от 1 до 127."},
@@ -280,6 +284,16 @@ std::vector<MessageEntry> buildCatalogue() {
       {"report-not-printed", error, kReportNotPrintedText, P::Window,
        "Принтер отказал в печати или отчет не поместился на странице.",
        "Проверьте принтер и формат бумаги; сохраните отчет в PDF."},
+      {"report-template-missing", error, std::string(kReportTemplateMissingText) + "…", P::Both,
+       "Шаблон отчета MBrep.fr3 не найден ни рядом с программой, ни в папке данных "
+       "установленной программы; следующие строки перечисляют, где его искали.",
+       "Переустановите программу или укажите шаблон параметром --template."},
+      {"report-template-read", error, std::string(kReportTemplateReadErrorText) + "…", P::Both,
+       "Файл шаблона отчета есть, но не читается (нет прав, поврежден носитель).",
+       "Проверьте права на файл или переустановите программу."},
+      {"report-template-error", error, std::string(kReportTemplateErrorText) + "…", P::Both,
+       "Шаблон отчета поврежден или изменен вручную с ошибкой; после двоеточия названо место.",
+       "Восстановите файл MBrep.fr3 из установленной программы."},
       {"pdf-needs-qt", error, std::string(kPdfNeedsQtText) + "…", P::CommandLine,
        "Команда «vesk report --pdf» в версии для Windows не строит PDF.",
        "Постройте PDF в окне конфигуратора («Адреса CAN») или версией для "

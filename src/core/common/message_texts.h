@@ -23,6 +23,11 @@ inline constexpr const char* kPdfNeedsQtText =
     "Отчёт в PDF создаёт версия программы для Linux и окно конфигуратора; "
     "эта версия выводит только строки отчёта. Файл не создан: ";
 
+// The report template (the report window shows these thrown texts).
+inline constexpr const char* kReportTemplateMissingText = "Не найден файл шаблона отчета";
+inline constexpr const char* kReportTemplateReadErrorText = "Ошибка чтения файла шаблона отчета ";
+inline constexpr const char* kReportTemplateErrorText = "Ошибка в шаблоне отчета: ";
+
 // The CAN address editor.
 inline constexpr const char* kBadBlockAddressText = "Не соответствубщий адрес блока";
 inline constexpr const char* kAddressOverlapText = "Новй адрес перекрывается с ";
@@ -30,6 +35,8 @@ inline constexpr const char* kAddressOverlapAtText = " по адресу ";
 
 // The logic compiler.
 inline constexpr const char* kLogicFileErrorText = "Ошибка в файле";
+inline constexpr const char* kLogicNotCompiledFormat =
+    "Логика не скомпилирована: блок «{}» (адрес {}): {}";
 
 // Unattended start: import and write with nobody at the window.
 inline constexpr const char* kAutomationNotWrittenText =

@@ -1,4 +1,3 @@
-#include "common/message_texts.h"
 #include "journals/journal_file.h"
 
 #include <algorithm>
@@ -7,6 +6,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "common/message_texts.h"
 
 namespace vesk {
 

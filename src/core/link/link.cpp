@@ -1,8 +1,9 @@
-#include "common/message_texts.h"
 #include "link/link.h"
 
 #include <algorithm>
 #include <exception>
+
+#include "common/message_texts.h"
 
 namespace vesk {
 

@@ -398,8 +398,8 @@ LogicBuildResult BuildLogicImage(const BlockTable& blocks, const LogicTable& log
       try {
         program = ProgramCompiler(index, i).run();
       } catch (const LogicCapacityError& e) {
-        throw LogicCapacityError(fmt::format("Логика не скомпилирована: блок «{}» (адрес {}): {}",
-                                             blocks[i].name, i + 1, e.what()));
+        throw LogicCapacityError(
+            fmt::format(kLogicNotCompiledFormat, blocks[i].name, i + 1, e.what()));
       }
       badInput = badInput || program.badInput;
       if (program.bytes.empty()) continue;

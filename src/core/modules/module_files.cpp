@@ -228,8 +228,7 @@ bool LoadModuleFiles(const ModuleSettings& settings, ModuleFileSet& files, bool 
 
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (read[k].tooLong) {
-      messages.error(fmt::format(kModuleFileTooLongFormat, items[k].name,
-                                 items[k].area.size()));
+      messages.error(fmt::format(kModuleFileTooLongFormat, items[k].name, items[k].area.size()));
       return false;
     }
   }

@@ -128,7 +128,6 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   window.showModuleSetup();
   // The guide on the page F1 opens in the main window.
   if (showHelp(kHelpMainWindow)) {
-    HelpWindow::instance()->resize(HelpWindow::instance()->sizeHint().expandedTo({1000, 700}));
     save(*HelpWindow::instance(), folder, QStringLiteral("help-window"));
   }
   HelpWindow::instance()->hide();

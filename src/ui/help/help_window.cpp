@@ -12,11 +12,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/data_file.h"
 #include "common/help_topics.h"
@@ -105,8 +107,15 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
   splitter->addWidget(tabs);
   splitter->addWidget(browser_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes(
-      {fontMetrics().averageCharWidth() * 34, fontMetrics().averageCharWidth() * 90});
+  // The contents show every title whole; the page takes the rest.
+  int contentsWidth = 0;
+  for (int row = 0; row < contents_->count(); ++row)
+    contentsWidth = std::max(
+        contentsWidth, contents_->fontMetrics().horizontalAdvance(contents_->item(row)->text()));
+  contentsWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * contents_->frameWidth() +
+                   fontMetrics().averageCharWidth() * 4;
+  const int pageWidth = fontMetrics().averageCharWidth() * 90;
+  splitter->setSizes({contentsWidth, pageWidth});
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(backButton_);
@@ -116,7 +125,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(splitter, 1);
-  resize(fontMetrics().averageCharWidth() * 130, fontMetrics().height() * 40);
+  resize(contentsWidth + pageWidth, fontMetrics().height() * 40);
 
   connect(backButton_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
   connect(forwardButton_, &QToolButton::clicked, browser_, &QTextBrowser::forward);

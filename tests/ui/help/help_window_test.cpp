@@ -191,7 +191,8 @@ TEST_F(HelpTest, SearchFindsAWordOnAnotherPageAndOpensIt) {
   help()->showPage(QStringLiteral("index.html"));
   // Case does not matter; every page that holds the word is listed.
   const QStringList found = help()->search(QStringLiteral("DIALOUT"));
-  EXPECT_TRUE(found.contains(QStringLiteral("getting-started.html"))) << found.join(' ').toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("getting-started.html")))
+      << found.join(' ').toStdString();
   EXPECT_TRUE(found.contains(QStringLiteral("messages.html")));
   EXPECT_FALSE(found.contains(QStringLiteral("clock.html")));
   // Every word must be on the page.
