@@ -32,17 +32,19 @@ add_custom_command(
   COMMAND vesk-guide-messages ${VESK_GUIDE_DIR}/messages.html
   DEPENDS vesk-guide-messages
   COMMENT "Writing the guide's message page")
-add_custom_command(
-  OUTPUT ${VESK_GUIDE_DIR}/command-line.html
+# Run on every build (it rewrites the page only when the text changed), so
+# that the page follows the tool's help texts whichever step writes them.
+add_custom_target(vesk_guide_commands
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VESK_GUIDE_DIR}
   COMMAND ${CMAKE_COMMAND} -DVESK=$<TARGET_FILE:vesk> -DHELP_DIR=${VESK_CLI_HELP_DIR}
           -DOUT=${VESK_GUIDE_DIR}/command-line.html
           -P ${CMAKE_SOURCE_DIR}/cmake/guide_commands_page.cmake
-  DEPENDS vesk ${CMAKE_SOURCE_DIR}/cmake/guide_commands_page.cmake
+  BYPRODUCTS ${VESK_GUIDE_DIR}/command-line.html
   COMMENT "Writing the guide's command-line page")
+add_dependencies(vesk_guide_commands vesk)
 add_custom_target(vesk_guide ALL
-  DEPENDS ${VESK_GUIDE_DIR}/pages.stamp ${VESK_GUIDE_DIR}/messages.html
-          ${VESK_GUIDE_DIR}/command-line.html)
+  DEPENDS ${VESK_GUIDE_DIR}/pages.stamp ${VESK_GUIDE_DIR}/messages.html)
+add_dependencies(vesk_guide vesk_guide_commands)
 
 install(DIRECTORY ${VESK_GUIDE_DIR} DESTINATION share/vesk-configurator
         PATTERN pages.stamp EXCLUDE)

@@ -33,7 +33,16 @@ foreach(line IN LISTS overview_lines)
     set("usage_${name}" "${stripped}")
   endif()
 endforeach()
+# And every command the build wrote a help text for.
+if(HELP_DIR)
+  file(GLOB help_files "${HELP_DIR}/*.txt")
+  foreach(file IN LISTS help_files)
+    get_filename_component(name "${file}" NAME_WE)
+    list(APPEND commands "${name}")
+  endforeach()
+endif()
 list(REMOVE_DUPLICATES commands)
+list(SORT commands)
 
 html_escape(overview_html "${overview}")
 set(page "<!DOCTYPE html>

@@ -114,7 +114,8 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
         contentsWidth, contents_->fontMetrics().horizontalAdvance(contents_->item(row)->text()));
   contentsWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * contents_->frameWidth() +
                    fontMetrics().averageCharWidth() * 4;
-  const int pageWidth = fontMetrics().averageCharWidth() * 90;
+  // Room for the pages' pictures (640 pixels wide) beside the text margins.
+  const int pageWidth = std::max(fontMetrics().averageCharWidth() * 100, 760);
   splitter->setSizes({contentsWidth, pageWidth});
 
   auto* buttons = new QHBoxLayout;
@@ -125,7 +126,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(splitter, 1);
-  resize(contentsWidth + pageWidth, fontMetrics().height() * 40);
+  resize(contentsWidth + pageWidth, fontMetrics().height() * 44);
 
   connect(backButton_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
   connect(forwardButton_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
