@@ -40,7 +40,8 @@ HelpWindow* HelpWindow::instance() {
   static QPointer<HelpWindow> window;
   if (window.isNull()) {
     window = new HelpWindow;
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.data(), &QObject::deleteLater);
+    // Gone with the event loop: a deferred delete would never run.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { delete window.data(); });
   }
   return window.data();
 }
