@@ -300,6 +300,14 @@ std::vector<MessageEntry> buildCatalogue() {
        "Linux."},
       // --- the command line
       // ----------------------------------------------------
+      {"cli-no-port", error, kCliNoPortText, P::CommandLine,
+       "Порт не задан (--port), а автоматический выбор не нашел ни адаптера, ни другого "
+       "последовательного порта.",
+       "Подключите адаптер; список портов выводит «vesk ports», порт задается --port."},
+      {"cli-password-needed", error, kCliPasswordNeededText, P::CommandLine,
+       "Устройство защищено паролем, а команда запущена без --password и не может его "
+       "спросить (ввод не с терминала).",
+       "Добавьте к команде --password N."},
       {"cli-no-configuration", "", shownMessageText(kCliNoConfigurationText), P::CommandLine,
        "В файле проекта нет конфигурации.",
        "Укажите проект, созданный импортом или чтением из устройства."},

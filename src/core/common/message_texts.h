@@ -43,6 +43,9 @@ inline constexpr const char* kAutomationNotWrittenText =
     "Конфигурация не записана в устройство: нет соединения с устройством";
 
 // Lines of the command-line tool ("Ошибка: " and the text; printf formats).
+inline constexpr const char* kCliNoPortText = "COM порт не найден";
+inline constexpr const char* kCliPasswordNeededText =
+    "Устройство требует пароль: укажите --password";
 inline constexpr const char* kCliNoConfigurationText =
     "В проекте нет конфигурации: записывать нечего\n";
 inline constexpr const char* kCliNoBackupFolderText =
