@@ -12,15 +12,20 @@ function(html_escape out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-execute_process(COMMAND "${VESK}" --help
-                OUTPUT_VARIABLE help_out ERROR_VARIABLE help_err RESULT_VARIABLE status)
-set(overview "${help_out}${help_err}")
+# The overview: the text the build keeps (vesk.txt), else what the tool says.
+if(HELP_DIR AND EXISTS "${HELP_DIR}/vesk.txt")
+  file(READ "${HELP_DIR}/vesk.txt" overview)
+else()
+  execute_process(COMMAND "${VESK}" --help
+                  OUTPUT_VARIABLE help_out ERROR_VARIABLE help_err RESULT_VARIABLE status)
+  set(overview "${help_out}${help_err}")
+endif()
 if(overview STREQUAL "")
-  message(FATAL_ERROR "${VESK} --help printed nothing (exit ${status})")
+  message(FATAL_ERROR "${VESK} --help printed nothing")
 endif()
 
-# The commands: every line of the overview indented by two spaces starts
-# with the command's name.
+# The commands: every line of the overview indented by two spaces that
+# starts with a lower-case word names one.
 string(REPLACE ";" "\\;" overview_lines "${overview}")
 string(REPLACE "\n" ";" overview_lines "${overview_lines}")
 set(commands)
@@ -33,9 +38,14 @@ foreach(line IN LISTS overview_lines)
     set("usage_${name}" "${stripped}")
   endif()
 endforeach()
-# And every command the build wrote a help text for.
+# Where the build wrote a help text per command, those are the commands.
+set(help_files)
 if(HELP_DIR)
   file(GLOB help_files "${HELP_DIR}/*.txt")
+  list(FILTER help_files EXCLUDE REGEX "/vesk\\.txt$")
+endif()
+if(help_files)
+  set(commands)
   foreach(file IN LISTS help_files)
     get_filename_component(name "${file}" NAME_WE)
     list(APPEND commands "${name}")
