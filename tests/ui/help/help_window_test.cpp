@@ -198,7 +198,7 @@ TEST_F(HelpTest, SearchFindsAWordOnAnotherPageAndOpensIt) {
   // Every word must be on the page.
   EXPECT_TRUE(help()->search(QStringLiteral("dialout несуществующееслово")).isEmpty());
   // A word of one other page only: its line opens it, "Назад" comes back.
-  ASSERT_EQ(help()->search(QStringLiteral("ttyUSB")),
+  ASSERT_EQ(help()->search(QStringLiteral("Резисторы")),
             QStringList{QStringLiteral("getting-started.html")});
   auto* results = help()->findChild<QListWidget*>(QStringLiteral("SearchResults"));
   ASSERT_NE(results, nullptr);
