@@ -1,6 +1,7 @@
 // vesk events [FILE.ke5] [--order asc|desc|device] [--from D --to D]
-// [--header] [--csv] [--project PROJECT.kr5] [-o FILE.ke5]: the event journal
-// from the device or from a journal file, one shown row a line, or as CSV.
+// [--header] [--csv | --comtrade OUT] [--project PROJECT.kr5] [-o FILE.ke5]:
+// the event journal from the device or from a journal file, one shown row a
+// line, as CSV, or as a COMTRADE record OUT.cfg / OUT.dat.
 #include "cli/command_registry.h"
 #include "cli/journal_command.h"
 
@@ -9,6 +10,11 @@ namespace {
 
 void declareEvents(CLI::App& app, JournalOptions& o) {
   declareJournalOptions(app, o, "FILE.ke5", "device");
+  app.add_option("--comtrade", o.comtrade,
+                 "записать журнал показанного диапазона как запись COMTRADE (IEEE C37.111-2013, "
+                 "ASCII, дискретные каналы): OUT.cfg и OUT.dat; --order не влияет, с --csv "
+                 "не используется")
+      ->type_name("OUT");
 }
 
 int runEvents(const JournalOptions& o) {
@@ -20,6 +26,7 @@ int runEvents(const JournalOptions& o) {
     return ShowEventJournal(journal, model.blocks);
   };
   kind.saveFile = SaveEventJournalFile;
+  kind.comtrade = writeComtradeRecord;
   return runJournalCommand(o, kind);
 }
 
@@ -31,7 +38,9 @@ const CommandRegistration kEvents(
          "показанной строке: пять столбцов окна через табуляцию, дата ГГГГ-ММ-ДД, время "
          "чч:мм:сс:ззз. Строки заголовков нет без --header. С -o журнал сохраняется в файл.",
      .examples = {{"vesk events --port /dev/ttyUSB0 --header", "Журнал событий устройства:"},
-                  {"vesk events journal.ke5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"}}},
+                  {"vesk events journal.ke5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"},
+                  {"vesk events journal.ke5 --comtrade trip",
+                   "Запись COMTRADE trip.cfg и trip.dat:"}}},
     declareEvents, runEvents);
 
 }  // namespace

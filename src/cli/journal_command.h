@@ -3,6 +3,8 @@
 // from a file or from the device, the shown rows, and the optional save.
 //   [FILE] [--order asc|desc|device] [--from D --to D] [--header] [--csv]
 //   [--project PROJECT.kr5] [-o FILE] [--catalogue FILE] [connection options]
+//   and, for the event journal, [--comtrade OUT]: a COMTRADE record instead
+//   of the rows (not with --csv).
 // --csv prints the shown rows as the window's "Экспорт в CSV" writes them
 // (title line included); -o still saves the journal file.
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/comtrade_export.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
 #include "device/device_model.h"
@@ -40,10 +43,15 @@ struct JournalKind {
                                    JournalStatistics&, Messages&)>
       read;
   std::function<std::optional<std::vector<JournalRow>>(const Journal&, const DeviceModel&,
-                                                        Catalogue&)>
+                                                       Catalogue&)>
       show;
   std::function<bool(const std::filesystem::path&, const DeviceModel&, const Journal&, Messages&)>
       saveFile;
+  // The journal as a COMTRADE record (journal, model, project, OUT); empty
+  // where a journal has none.
+  std::function<int(const Journal&, const DeviceModel&, const std::filesystem::path&,
+                    const std::filesystem::path&, Messages&)>
+      comtrade;
 };
 
 inline JournalDate dateOption(const std::string& option, const std::string& text) {
@@ -58,6 +66,7 @@ inline JournalDate dateOption(const std::string& option, const std::string& text
 struct JournalOptions {
   ConnectionOptions connection;
   std::string file, output, project;
+  std::string comtrade;  // OUT of --comtrade (events only)
   bool header = false;
   bool csv = false;
   std::filesystem::path catalogueFile = defaultCatalogue();
@@ -77,7 +86,8 @@ inline void declareJournalOptions(CLI::App& app, JournalOptions& o, const std::s
            if (!o.order) throw std::invalid_argument("--order: asc, desc или device");
          },
          "порядок строк: по возрастанию времени, по убыванию или как в устройстве (по "
-         "умолчанию " + defaultOrder + ")")
+         "умолчанию " +
+             defaultOrder + ")")
       ->type_name("asc|desc|device");
   app.add_option_function<std::string>(
          "--from", [&o](const std::string& text) { o.from = dateOption("--from", text); },
@@ -108,6 +118,7 @@ int runJournalCommand(const JournalOptions& o, const JournalKind<Journal>& kind)
   const bool header = o.header;
   const bool csv = o.csv;
   const std::filesystem::path& catalogueFile = o.catalogueFile;
+  if (!o.comtrade.empty() && csv) throw std::invalid_argument(kComtradeWithCsvText);
   auto journal = std::make_unique<Journal>();
   if (o.order) journal->order = *o.order;
   const std::optional<JournalDate>& from = o.from;
@@ -136,6 +147,10 @@ int runJournalCommand(const JournalOptions& o, const JournalKind<Journal>& kind)
       return 1;
   }
 
+  if (!o.comtrade.empty() && kind.comtrade) {
+    if (!output.empty() && !kind.saveFile(output, *model, *journal, messages)) return 1;
+    return kind.comtrade(*journal, *model, project, o.comtrade, messages);
+  }
   const auto rows = kind.show(*journal, *model, catalogue);
   if (csv) {
     const std::string text = journalCsv(

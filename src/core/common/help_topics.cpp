@@ -13,7 +13,7 @@ constexpr std::array kPages = {
     GuidePage{"clock.html", "Дата и время", kHelpDateTime},
     GuidePage{"text-editor.html", "Редактор текста параметра", kHelpTextEditor},
     GuidePage{"journals.html", "Журналы и их экспорт", 0},
-    GuidePage{"journal-diagram.html", "Диаграмма журнала", kHelpJournalDiagram},
+    GuidePage{"journal-diagram.html", "Диаграмма событий", kHelpJournalDiagram},
     GuidePage{"configuration-editor.html", "Импорт и редактор конфигурации",
               kHelpConfigurationEditor},
     GuidePage{"writing.html", "Запись конфигурации", 0},

@@ -44,4 +44,9 @@ std::string journalCsv(const std::array<const char*, 5>& titles, std::span<const
   return out;
 }
 
+std::string journalCsvFile(const std::array<const char*, 5>& titles,
+                           std::span<const JournalRow> rows) {
+  return std::string(kUtf8ByteOrderMark) + journalCsv(titles, rows);
+}
+
 }  // namespace vesk

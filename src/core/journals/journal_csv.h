@@ -4,8 +4,11 @@
 // ',' as its decimal mark and ';' as its list separator, so it splits these
 // columns on opening without an import dialog), quoted as RFC 4180 asks
 // (a field holding ';', '"', CR or LF is put in quotes with inner quotes
-// doubled), lines end in CRLF, and the text is UTF-8 without a byte-order
-// mark. The date is dd.mm.yyyy, which such a spreadsheet reads as a date.
+// doubled), lines end in CRLF, and the text is UTF-8. The date is
+// dd.mm.yyyy, which such a spreadsheet reads as a date. A file for a
+// spreadsheet starts with a byte-order mark (without it a spreadsheet in a
+// Russian locale reads the bytes as cp1251); standard output of the
+// command-line tool goes without one, for scripts.
 #include <array>
 #include <span>
 #include <string>
@@ -20,7 +23,12 @@ inline constexpr char kJournalCsvSeparator = ';';
 // One field, quoted when it has to be.
 std::string csvField(std::string_view text);
 
-// Title line and rows, every line ending in CRLF.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Title line and rows, every line ending in CRLF, without a byte-order mark.
 std::string journalCsv(const std::array<const char*, 5>& titles, std::span<const JournalRow> rows);
+// The same behind a byte-order mark: the text of a CSV file.
+std::string journalCsvFile(const std::array<const char*, 5>& titles,
+                           std::span<const JournalRow> rows);
 
 }  // namespace vesk

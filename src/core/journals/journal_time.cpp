@@ -57,6 +57,53 @@ std::optional<std::string> headerStampText(std::span<const std::uint8_t, 8> s) {
                      s[3], s[2], ms);
 }
 
+namespace {
+
+// Days from 1970-01-01 of a proleptic Gregorian date, and back (the
+// well-known era arithmetic: 400-year eras of 146097 days).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+std::int64_t journalMilliseconds(const JournalTime& t) {
+  const std::int64_t days = daysFromCivil(t.year, t.month, t.day);
+  return ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.millisecond;
+}
+
+JournalTime journalTimeAt(std::int64_t milliseconds) {
+  std::int64_t days = milliseconds / 86400000;
+  std::int64_t rest = milliseconds % 86400000;
+  if (rest < 0) {
+    rest += 86400000;
+    --days;
+  }
+  const std::int64_t z = days + 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+  JournalTime t;
+  t.year = static_cast<std::uint16_t>(y);
+  t.month = static_cast<std::uint8_t>(m);
+  t.day = static_cast<std::uint8_t>(d);
+  t.hour = static_cast<std::uint8_t>(rest / 3600000);
+  t.minute = static_cast<std::uint8_t>(rest / 60000 % 60);
+  t.second = static_cast<std::uint8_t>(rest / 1000 % 60);
+  t.millisecond = static_cast<std::uint16_t>(rest % 1000);
+  return t;
+}
+
 std::string isoDateText(const JournalTime& t) {
   return fmt::format("{:04d}-{:02d}-{:02d}", t.year, t.month, t.day);
 }

@@ -47,6 +47,13 @@ std::optional<JournalTime> decodeJournalTime(std::span<const std::uint8_t, 8> st
 // are zero, which the device uses for "no date".
 std::optional<std::string> headerStampText(std::span<const std::uint8_t, 8> stamp);
 
+// Milliseconds since 1970-01-01 00:00:00.000 of the same calendar (the
+// device's local time, no zone applied): a linear axis on which differences
+// are durations, unlike key().
+std::int64_t journalMilliseconds(const JournalTime& t);
+// The inverse of journalMilliseconds for any time from year 1 to 9999.
+JournalTime journalTimeAt(std::int64_t milliseconds);
+
 // "YYYY-MM-DD" and "hh:mm:ss:zzz" as the command-line tool prints them.
 std::string isoDateText(const JournalTime& t);
 std::string timeOfDayText(const JournalTime& t);

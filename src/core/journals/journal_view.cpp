@@ -56,6 +56,7 @@ std::optional<std::vector<JournalRow>> ShowEventJournal(const EventJournal& jour
     JournalRow row;
     row.number = n + 1;
     row.time = item.time;
+    row.item = order[n];
     if (item.block == kUnknownJournalEntry || item.signal == kUnknownJournalEntry ||
         item.block >= blocks.size()) {
       row.subject = "НЕИЗВЕСТНЫЙ БЛОК";
@@ -106,6 +107,7 @@ std::optional<std::vector<JournalRow>> ShowFaultJournal(const FaultJournal& jour
     JournalRow row;
     row.number = n + 1;
     row.time = item.time;
+    row.item = order[n];
     row.subject = item.block != kUnknownJournalEntry && item.block < blocks.size()
                       ? blocks[item.block].name
                       : "НЕИЗВЕСТНЫЙ УЗЕЛ";

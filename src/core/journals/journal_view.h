@@ -58,6 +58,7 @@ struct JournalRow {
   JournalTime time;
   std::string subject;      // "События" or "Блок"
   std::string description;  // "Описание события" or "Описание ошибки"
+  std::size_t item = 0;     // index of the shown item in the journal's items
 };
 
 inline constexpr std::array<const char*, 5> kEventJournalTitles = {"Номер события", "Дата", "Время",

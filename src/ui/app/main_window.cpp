@@ -270,6 +270,8 @@ void TForm1::buildActions() {
   journals->addSeparator();
   item(journals, "Экспорт в CSV",
        [this] { runCommand([this] { journals_->exportCsv(); }, /*modal=*/true); });
+  item(journals, "Диаграмма событий", [this] { journals_->showEventDiagram(); }, false)
+      ->setObjectName(QStringLiteral("EventDiagramItem"));
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   item(
       help, "Справка", [] { showHelp(0); }, false);

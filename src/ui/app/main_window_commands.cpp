@@ -133,6 +133,7 @@ void TForm1::setStepText(const std::string& text) {
 
 void TForm1::setProjectFileName(const QString& file) {
   const QString name = QFileInfo(file).fileName();
+  journals_->setProjectName(QFileInfo(file).completeBaseName().toStdString());
   setWindowTitle(name.isEmpty() ? QString::fromUtf8(kProgramTitle)
                                 : QString::fromUtf8(kProgramTitle) + QStringLiteral(" - ") + name);
 }

@@ -18,6 +18,7 @@
 #include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
 #include "ui/help/help_window.h"
+#include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
 #include "ui/link/exchange_monitor.h"
@@ -87,6 +88,13 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   window.toolAction(10)->trigger();
   window.pages()->setCurrentWidget(window.journalsPage());
   save(window, folder, QStringLiteral("fault-journal"));
+  // The event journal as a time diagram, on its first protection operation.
+  window.journalsPage()->showEventDiagram();
+  if (EventDiagramWindow* diagram = window.journalsPage()->eventDiagram()) {
+    diagram->firstOperation();
+    save(*diagram, folder, QStringLiteral("event-diagram"));
+    diagram->close();
+  }
   window.pages()->setCurrentIndex(0);
 
   if (window.link().Connected) {

@@ -122,7 +122,13 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(statistics, 1);
-  bottom->addWidget(ordering, 1);
+  // The journal's own commands sit under the ordering, on the right.
+  commands_ = new QHBoxLayout;
+  commands_->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(ordering, 1);
+  right->addLayout(commands_);
+  bottom->addLayout(right, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(grid_, 1);
   layout->addLayout(bottom);
@@ -135,6 +141,8 @@ JournalSubPage::JournalSubPage(const std::array<const char*, 5>& titles,
   connect(from_, &QDateEdit::dateChanged, this, &JournalSubPage::viewChanged);
   connect(to_, &QDateEdit::dateChanged, this, &JournalSubPage::viewChanged);
 }
+
+void JournalSubPage::addCommand(QWidget* button) { commands_->addWidget(button); }
 
 JournalOrder JournalSubPage::order() const {
   for (std::size_t i = 0; i < orderButtons_.size(); ++i)

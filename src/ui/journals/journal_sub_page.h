@@ -15,6 +15,7 @@ class QDateEdit;
 class QLabel;
 class QRadioButton;
 class QTableView;
+class QHBoxLayout;
 
 namespace vesk::ui {
 
@@ -42,6 +43,9 @@ class JournalSubPage : public QWidget {
   QDateEdit* fromDate() const { return from_; }
   QDateEdit* toDate() const { return to_; }
 
+  // A command button of this journal, under the ordering.
+  void addCommand(QWidget* button);
+
  signals:
   // The order, "Отображать все" or one of the two dates changed.
   void viewChanged();
@@ -54,6 +58,7 @@ class JournalSubPage : public QWidget {
   QCheckBox* showAll_;
   QDateEdit* from_;
   QDateEdit* to_;
+  QHBoxLayout* commands_;
 };
 
 }  // namespace vesk::ui

@@ -1,5 +1,6 @@
 #include "ui/journals/journals_page.h"
 
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableView>
@@ -9,6 +10,7 @@
 #include "journals/journal_csv.h"
 #include "journals/journal_file.h"
 #include "journals/journal_file_commands.h"
+#include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journal_sub_page.h"
 
 namespace vesk::ui {
@@ -57,11 +59,15 @@ JournalsPage::JournalsPage(DeviceModel& model, TSprintM& link, Catalogue& catalo
   layout->addWidget(tabs_);
   eventPage_->setStatistics(eventStatistics_);
   faultPage_->setStatistics(faultStatistics_);
+  auto* diagramButton = new QPushButton(QStringLiteral("Диаграмма событий"), eventPage_);
+  diagramButton->setObjectName(QStringLiteral("EventDiagramButton"));
+  eventPage_->addCommand(diagramButton);
+  connect(diagramButton, &QPushButton::clicked, this, &JournalsPage::showEventDiagram);
   connect(eventPage_, &JournalSubPage::viewChanged, this, &JournalsPage::showEvents);
   connect(faultPage_, &JournalSubPage::viewChanged, this, &JournalsPage::showFaults);
 }
 
-JournalsPage::~JournalsPage() = default;
+JournalsPage::~JournalsPage() { delete diagram_; }
 
 void JournalsPage::setConnectOnDemand(std::function<bool()> connect) {
   connect_ = std::move(connect);
@@ -82,6 +88,7 @@ void JournalsPage::showEvents() {
   // An empty journal leaves the grid as it was.
   if (auto rows = ShowEventJournal(*events_, model_.blocks))
     eventPage_->table().setRows(std::move(*rows));
+  emit eventsShown();
 }
 
 void JournalsPage::showFaults() {
@@ -89,6 +96,20 @@ void JournalsPage::showFaults() {
   faults_->range = faultPage_->range();
   if (auto rows = ShowFaultJournal(*faults_, model_.blocks, catalogueErrorLookup(catalogue_)))
     faultPage_->table().setRows(std::move(*rows));
+  emit faultsShown();
+}
+
+void JournalsPage::showEventDiagram() {
+  if (!diagram_) {
+    // A window of its own (Qt::Window), owned by the main window so that it
+    // closes with it; not modal.
+    diagram_ = new EventDiagramWindow(*this, window());
+    connect(this, &JournalsPage::eventsShown, diagram_, &EventDiagramWindow::rebuild);
+    connect(this, &JournalsPage::faultsShown, diagram_, &EventDiagramWindow::rebuild);
+  }
+  diagram_->show();
+  diagram_->raise();
+  diagram_->activateWindow();
 }
 
 void JournalsPage::showJournals() {
@@ -165,7 +186,7 @@ void JournalsPage::exportCsv() {
       tabs_->currentWidget() == faultPage_ ? faultPage_->table() : eventPage_->table();
   const auto path = chooseFile_({FileRequest::Mode::Save, kCsvFilter, "csv"});
   if (!path) return;
-  const std::string text = journalCsv(table.titles(), table.rows());
+  const std::string text = journalCsvFile(table.titles(), table.rows());
   // Written beside the target and then put in its place: a failed export
   // never leaves a cut-off file where a good one was.
   QSaveFile file(QString::fromStdWString(path->wstring()));

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
@@ -19,6 +20,7 @@ class QTabWidget;
 namespace vesk::ui {
 
 class JournalSubPage;
+class EventDiagramWindow;
 
 class JournalsPage : public QWidget {
   Q_OBJECT
@@ -45,6 +47,20 @@ class JournalsPage : public QWidget {
 
   // The file dialogs of the commands; tests answer with a path.
   void setFileChooser(FileChooser chooser);
+  const FileChooser& fileChooser() const { return chooseFile_; }
+
+  // "Диаграмма событий": opens the window (once) and brings it to front.
+  void showEventDiagram();
+  // The window while it exists (it stays when closed, hidden).
+  EventDiagramWindow* eventDiagram() const { return diagram_; }
+  // The name a COMTRADE record gives its station: the open project's file
+  // name without extension; empty for none.
+  void setProjectName(std::string name) { projectName_ = std::move(name); }
+  const std::string& projectName() const { return projectName_; }
+
+  DeviceModel& model() { return model_; }
+  Catalogue& catalogue() { return catalogue_; }
+  Messages& messages() { return messages_; }
 
   JournalSubPage& eventPage() { return *eventPage_; }
   JournalSubPage& faultPage() { return *faultPage_; }
@@ -60,6 +76,10 @@ class JournalsPage : public QWidget {
   // The configuration image was replaced (a journal file was opened, or the
   // configuration was read first for a journal): the tree must be shown anew.
   void configurationReplaced();
+  // The event or the fault grid was filled anew (a read, a file, a change
+  // of order or range, new names).
+  void eventsShown();
+  void faultsShown();
 
  private:
   bool connected();
@@ -82,6 +102,8 @@ class JournalsPage : public QWidget {
   // A command runs: a click that comes in while the link lets events run
   // must not start another one on the same journals.
   bool running_ = false;
+  EventDiagramWindow* diagram_ = nullptr;
+  std::string projectName_;
 };
 
 }  // namespace vesk::ui

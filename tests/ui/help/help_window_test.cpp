@@ -38,6 +38,8 @@
 #include "ui/config/configuration_editor_window.h"
 #include "ui/device/date_time_editor.h"
 #include "ui/device/string_editor.h"
+#include "ui/journals/event_diagram_window.h"
+#include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
 #include "ui/link/exchange_monitor.h"
 #include "ui/link/line_scan_dialog.h"
@@ -129,6 +131,11 @@ TEST_F(HelpTest, F1InEveryWindowOpensThePageOfItsHelpContext) {
        "report.html"},
       {"line scan", [&] { return std::make_unique<LineScanDialog>(main.link(), &main); },
        "line-scan.html"},
+      {"event diagram",
+       [&] {
+         return std::make_unique<EventDiagramWindow>(*main.findChild<JournalsPage*>(), &main);
+       },
+       "journal-diagram.html"},
       {"exchange monitor",
        [&] { return std::make_unique<ExchangeMonitor>(main.link(), messages, &main); },
        "exchange-monitor.html"},

@@ -320,15 +320,17 @@ TEST_F(JournalsPageTest, CsvExportOfTheShownRows) {
   EXPECT_EQ(requests.back().filter, "CSV|*.csv");
   EXPECT_EQ(requests.back().suffix, "csv");
   const std::string text = test::readWhole(dir_ / "faults.csv");
-  EXPECT_EQ(text, journalCsv(kFaultJournalTitles, page->faultPage().table().rows()));
-  EXPECT_EQ(text.rfind("Номер события;Дата;Время;Блок;Описание ошибки\r\n", 0), 0u);
+  // A byte-order mark first, so that a spreadsheet in a Russian locale takes
+  // the file as UTF-8; then the rows as standard output has them.
+  EXPECT_EQ(text, journalCsvFile(kFaultJournalTitles, page->faultPage().table().rows()));
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBFНомер события;Дата;Время;Блок;Описание ошибки\r\n", 0), 0u);
   EXPECT_EQ(test::lines(text).size(), kFaults + 1);
 
   page->tabs()->setCurrentIndex(0);  // nothing read there: the title line alone
   answer = dir_ / "events.csv";
   page->exportCsv();
   EXPECT_EQ(test::readWhole(dir_ / "events.csv"),
-            "Номер события;Дата;Время;События;Описание события\r\n");
+            "\xEF\xBB\xBFНомер события;Дата;Время;События;Описание события\r\n");
 
   answer = dir_ / "no" / "such" / "events.csv";
   page->exportCsv();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "ui/device/device_view.h"
 #include "ui/device/string_editor.h"
 #include "ui/help/help_window.h"
+#include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journal_sub_page.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
@@ -135,6 +137,14 @@ TEST_F(TextsFit, MainWindowWithTheDeviceAndBothJournalsLoaded) {
   EXPECT_TRUE(textsFit(window));
   window.deviceView()->selectNode(longestNode(window.model(), NodeKind::ControlUnit));
   EXPECT_TRUE(textsFit(window));
+
+  // "Диаграмма событий" over the journal just read, with an operation shown.
+  window.journalsPage()->showEventDiagram();
+  EventDiagramWindow* diagram = window.journalsPage()->eventDiagram();
+  ASSERT_NE(diagram, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(diagram));
+  diagram->firstOperation();
+  EXPECT_TRUE(textsFit(*diagram));
   EXPECT_TRUE(messages.entries.empty()) << texts(messages);
 }
 
