@@ -18,7 +18,11 @@ for path in ./usr/bin/vesk ./usr/bin/vesk-sim \
   ./usr/share/icons/hicolor/64x64/apps/vesk-configurator.png \
   ./usr/share/mime/packages/vesk-configurator.xml \
   ./usr/share/man/man1/vesk.1 ./usr/share/man/man1/vesk-sim.1 \
-  ./usr/share/bash-completion/completions/vesk; do
+  ./usr/share/bash-completion/completions/vesk \
+  ./usr/share/vesk-configurator/guide/index.html ./usr/share/vesk-configurator/guide/guide.css \
+  ./usr/share/vesk-configurator/guide/messages.html \
+  ./usr/share/vesk-configurator/guide/command-line.html \
+  ./usr/share/vesk-configurator/guide/pictures/device-page.png; do
   if ! awk '{print $6}' contents.txt | grep -qx -- "$path"; then
     echo "missing from the package: $path"
     status=1

@@ -2,7 +2,11 @@
 # build-windows.sh [OUTDIR]: cross-builds the command-line tool for 64-bit
 # Windows with Debian's MinGW-w64 and writes OUTDIR/vesk.exe (one static
 # executable: the C++ runtime inside, no Qt) and OUTDIR/vesk-windows.zip
-# (vesk.exe, zelvo_devs.xml, MBrep.fr3, examples\, README.txt).
+# (vesk.exe, zelvo_devs.xml, MBrep.fr3, examples\, guide\, README.txt).
+#
+# The guide is the one the Linux build wrote (its command-line page comes
+# from running the Linux vesk): VESK_GUIDE_DIR, by default build/guide, made
+# first with `cmake --build build --target vesk_guide` when it is missing.
 #
 # Everything comes from Debian: the compiler (g++-mingw-w64-x86-64-posix),
 # fmt's headers (libfmt-dev, used header-only), CLI11's headers
@@ -19,6 +23,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$root/dist/windows}")
 build=$(realpath -m "${VESK_WINDOWS_BUILD_DIR:-$root/build-windows}")
+guide=$(realpath -m "${VESK_GUIDE_DIR:-$root/build/guide}")
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "build-windows.sh: x86_64-w64-mingw32-g++-posix not found: install g++-mingw-w64-x86-64-posix (scripts/install-deps.sh)" >&2
@@ -50,6 +55,16 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/vesk"
 cp "$out/vesk.exe" "$root/data/zelvo_devs.xml" "$root/data/MBrep.fr3" "$stage/vesk/"
 cp -r "$root/data/examples" "$stage/vesk/examples"
+if [ ! -f "$guide/index.html" ] && [ -z "${VESK_GUIDE_DIR:-}" ] && [ -f "$root/build/build.ninja" ]; then
+  cmake --build "$root/build" --target vesk_guide >/dev/null
+fi
+if [ ! -f "$guide/index.html" ]; then
+  echo "build-windows.sh: no guide in $guide: build the Linux tree first (./scripts/build.sh)" >&2
+  exit 1
+fi
+mkdir -p "$stage/vesk/guide"
+cp -r "$guide/." "$stage/vesk/guide/"
+rm -f "$stage/vesk/guide/pages.stamp"
 # Notepad of old Windows versions wants CR LF.
 sed 's/$/\r/' "$root/packaging/windows/README.txt" >"$stage/vesk/README.txt"
 rm -f "$out/vesk-windows.zip"

@@ -3,7 +3,8 @@
 # simulator loaded with an example project: the connection dialog, the
 # device page after "Загрузить конфигурацию" (a block, then one of its
 # signals), both journals, the clock dialog, the configuration editor and
-# the exchange monitor, the line scan, the About box; the device page again at twice the scale.  Usage: scripts/screenshots.sh [FOLDER]
+# the exchange monitor, the line scan, the help window on the main window's
+# page, the About box; the device page again at twice the scale.  Usage: scripts/screenshots.sh [FOLDER]
 # (default docs/screenshots).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,7 +6,9 @@
 
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
+#include "common/message_texts.h"
 #include "device/clock_record.h"
+#include "device/device_load.h"
 
 namespace vesk::cli {
 
@@ -57,7 +59,7 @@ int runClock(const ClockOptions& o) {
   TSprintM& link = connection->link();
   if (toSet) {
     if (link.WriteClock(encodeClockRecord(*toSet)) != kSuccess) {
-      std::cerr << "Ошибка: Ошибка при записи данных в устройство" << std::endl;
+      std::cerr << "Ошибка: " << kDeviceWriteErrorText << std::endl;
       return 1;
     }
     // The clock is read back: a device that acknowledged the time but runs
@@ -71,7 +73,7 @@ int runClock(const ClockOptions& o) {
   }
   FrameData data{};
   if (link.ReadClock(data) != kSuccess) {
-    std::cerr << "Ошибка: Ошибка при чтении данных из устройства" << std::endl;
+    std::cerr << "Ошибка: " << kDeviceReadErrorText << std::endl;
     return 1;
   }
   std::cout << clockText(decodeClockRecord(data)) << std::endl;

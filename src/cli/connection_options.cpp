@@ -9,6 +9,7 @@
 #include "cli/command_registry.h"
 #include "cli/interrupts.h"
 #include "cli/trace_option.h"
+#include "common/message_texts.h"
 #include "link/connection_step.h"
 #include "link/port_list.h"
 #include "platform/port_list.h"
@@ -200,13 +201,13 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
       if (!link.repliesVerified()) std::fprintf(stderr, "%s\n", kRepliesNotVerifiedText);
       return connection;
     case ConnectionOutcome::NoPortChosen:
-      error = "COM порт не найден";
+      error = kCliNoPortText;
       return nullptr;
     case ConnectionOutcome::NoAnswer:
       error = kNoAnswerText;
       return nullptr;
     case ConnectionOutcome::PasswordCancelled:
-      error = "Устройство требует пароль: укажите --password";
+      error = kCliPasswordNeededText;
       return nullptr;
   }
   return nullptr;
@@ -224,7 +225,7 @@ std::unique_ptr<DeviceConnection> openLine(const ConnectionOptions& options, std
     selected = options.port.front() == '(' ? options.port : "(" + options.port + ")";
   }
   if (selected.empty() || selected == kChoosePortItem) {
-    error = "COM порт не найден";
+    error = kCliNoPortText;
     return nullptr;
   }
   link.PortName = selected;

@@ -14,6 +14,7 @@
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
+#include "device/device_load.h"
 #include "device/device_model.h"
 #include "project/configuration_diff.h"
 #include "project/device_backup.h"
@@ -93,7 +94,7 @@ int runDiff(const DiffOptions& o) {
     if (!connected) return kDiffError;
     before = ReadDeviceImages(connected->link());
     if (!before) {
-      messages.error("Ошибка при чтении данных из устройства");
+      messages.error(kDeviceReadErrorText);
       return kDiffError;
     }
   } else {

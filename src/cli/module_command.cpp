@@ -15,6 +15,7 @@
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
+#include "common/message_texts.h"
 #include "common/messages.h"
 #include "modules/module_files.h"
 #include "modules/module_quick_operations.h"
@@ -123,7 +124,7 @@ int runModule(const ModuleOptions& o) {
   const auto fetch = [&]() {
     const FetchResult r = FetchModuleFiles(settings, files, environment, messages);
     if (r.outcome == FetchOutcome::NothingFound)
-      std::fprintf(stderr, "Ошибка: в папке %s нет файлов модуля\n", folder.c_str());
+      std::fprintf(stderr, kCliNoModuleFilesFormat, folder.c_str());
     return r.outcome == FetchOutcome::L2Loaded || r.outcome == FetchOutcome::L6Loaded;
   };
   if (!fetch()) return 1;
@@ -131,8 +132,7 @@ int runModule(const ModuleOptions& o) {
   if (address || type || rate || l2) {
     const ModuleData before = DecodeModuleData(files);
     if (type && !SetModuleType(files, *type)) {
-      std::fprintf(stderr, "Ошибка: тип %s не из семейства этого модуля\n",
-                   std::string(type->caption).c_str());
+      std::fprintf(stderr, kCliWrongModuleTypeFormat, std::string(type->caption).c_str());
       return 1;
     }
     if (address) SetModuleAddress(files, static_cast<std::uint8_t>(*address));
@@ -142,13 +142,11 @@ int runModule(const ModuleOptions& o) {
       case StoreOutcome::Written:
         break;
       case StoreOutcome::UnknownFamily:
-        std::fprintf(stderr,
-                     "Ошибка: тип модуля 0x%08X не из известных семейств, файл не записан\n",
-                     before.typeCode);
+        std::fprintf(stderr, kCliUnknownModuleFamilyFormat, before.typeCode);
         return 1;
       case StoreOutcome::NotLoaded:
       case StoreOutcome::Failed:
-        std::fprintf(stderr, "Ошибка: файл параметров модуля не записан\n");
+        std::fputs(kCliModuleParametersNotWrittenText, stderr);
         return 1;
     }
     if (!fetch()) return 1;

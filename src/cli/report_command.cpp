@@ -17,6 +17,7 @@
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/data_file.h"
+#include "common/message_texts.h"
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "project/project_file.h"
@@ -34,9 +35,6 @@ namespace vesk::cli {
 namespace {
 
 #ifdef VESK_NO_QT
-constexpr const char* kPdfNeedsQtText =
-    "Отчёт в PDF создаёт версия программы для Linux и окно конфигуратора; "
-    "эта версия выводит только строки отчёта. Файл не создан: ";
 #endif
 
 void printSignals(const SignalMapLists& lists, const BlockTable& blocks, SignalMapDataSet set) {
@@ -72,7 +70,7 @@ bool writePdf(const BlockTable& blocks, const ProjectInfo& info, const DataFileL
   std::unique_ptr<QGuiApplication> app;
   if (!QGuiApplication::instance()) app = std::make_unique<QGuiApplication>(argc, argv);
   if (render::writeReportPdf(laidOut, QString::fromStdString(pdf))) return true;
-  messages.error("Не удалось записать файл " + pdf);
+  messages.error(kFileNotWrittenText + pdf);
   return false;
 #endif
 }

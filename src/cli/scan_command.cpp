@@ -11,6 +11,7 @@
 
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
+#include "common/message_texts.h"
 #include "link/line_scan.h"
 
 namespace vesk::cli {
@@ -85,8 +86,7 @@ int runScan(const ScanOptions& o) {
   const ScanEnd end = runLineScan(link, plan, listener, link.Cancel, found);
   if (terminal) std::fputc('\n', stderr);
   if (end == ScanEnd::PortFailed) {
-    std::fprintf(stderr, "Ошибка: порт %s не открывается%s%s\n",
-                 portNameFromConnectionString(link.PortName).c_str(),
+    std::fprintf(stderr, kCliPortNotOpenFormat, portNameFromConnectionString(link.PortName).c_str(),
                  link.lastPortOpenErrorText().empty() ? "" : ": ",
                  link.lastPortOpenErrorText().c_str());
     return 2;

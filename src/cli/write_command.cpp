@@ -14,6 +14,7 @@
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
 #include "cli/connection_options.h"
+#include "common/message_texts.h"
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "project/configuration_write.h"
@@ -50,7 +51,7 @@ int runWrite(const WriteOptions& o) {
   auto model = std::make_unique<DeviceModel>();
   if (!openProject(*model, catalogue, project, messages)) return 1;
   if (model->configurationLength == 0) {
-    std::fprintf(stderr, "В проекте нет конфигурации: записывать нечего\n");
+    std::fputs(kCliNoConfigurationText, stderr);
     return 1;
   }
   auto device = connectDeviceOrReport(connection);
@@ -61,9 +62,7 @@ int runWrite(const WriteOptions& o) {
   if (backup) {
     hooks.backupFolder = backupFolder();
     if (hooks.backupFolder.empty()) {
-      std::fprintf(stderr,
-                   "Ошибка: не найдена папка данных программы для резервной копии "
-                   "(запись без резервной копии: --no-backup)\n");
+      std::fputs(kCliNoBackupFolderText, stderr);
       return 1;
     }
   }

@@ -37,12 +37,13 @@ fail() {
 seconds_since() { echo "$(date +%s.%N) - $1" | bc; }
 
 t=$(date +%s.%N)
-VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" "$winout" >"$winbuild.log" 2>&1 ||
+VESK_GUIDE_DIR="$(dirname "$vesk")/guide" VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" "$winout" >"$winbuild.log" 2>&1 ||
   { cat "$winbuild.log"; echo "FAIL: scripts/build-windows.sh"; exit 1; }
 printf 'vesk.exe built in %.1f s\n' "$(seconds_since "$t")"
 exe="$winout/vesk.exe"
 contents=$(unzip -l "$winout/vesk-windows.zip")
-for file in vesk/vesk.exe vesk/zelvo_devs.xml vesk/MBrep.fr3 vesk/README.txt vesk/examples/substation.xml; do
+for file in vesk/vesk.exe vesk/zelvo_devs.xml vesk/MBrep.fr3 vesk/README.txt vesk/examples/substation.xml \
+  vesk/guide/index.html vesk/guide/messages.html vesk/guide/command-line.html; do
   grep -q " $file\$" <<<"$contents" || fail "the zip lacks $file"
 done
 # One file: nothing but the system's own libraries may be imported.

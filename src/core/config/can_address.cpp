@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/message_texts.h"
 #include "text/integer_text.h"
 
 namespace vesk {
@@ -39,7 +40,7 @@ CanAddressResult moveBlockAddress(BlockTable& blocks, int currentAddress,
   // The field takes digits only; an empty field has no number in it either.
   const auto typed = parseInteger(fieldText);
   if (!typed || *typed <= 0 || *typed > kHighestModuleAddress) {
-    messages.error("Не соответствубщий адрес блока");
+    messages.error(kBadBlockAddressText);
     return CanAddressResult::StayOpen;
   }
   const int target = static_cast<int>(*typed);
@@ -53,7 +54,7 @@ CanAddressResult moveBlockAddress(BlockTable& blocks, int currentAddress,
   if (occupant != kFree) {
     const std::string name =
         occupant >= 1 && occupant <= kBlockCount ? blocks[occupant - 1].name : std::string();
-    messages.error("Новй адрес перекрывается с " + name + " по адресу " + std::string(fieldText));
+    messages.error(kAddressOverlapText + name + kAddressOverlapAtText + std::string(fieldText));
     return CanAddressResult::StayOpen;
   }
 

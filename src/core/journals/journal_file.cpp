@@ -7,11 +7,13 @@
 #include <system_error>
 #include <vector>
 
+#include "common/message_texts.h"
+
 namespace vesk {
 
 namespace {
 
-constexpr const char* kSaveError = "Ошибка при сохранении файла";
+constexpr const char* kSaveError = kFileSaveErrorText;
 constexpr const char* kReadError = kJournalFileReadErrorText;
 
 }  // namespace

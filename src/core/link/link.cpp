@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "common/message_texts.h"
+
 namespace vesk {
 
 namespace {
@@ -123,7 +125,7 @@ ResultCode TSprintM::OpenPort() {
                              LastPortOpenError == PortOpenError::Absent;
     if ((threw || userCanMend) && Notices != nullptr && !openNoticeShown_) {
       openNoticeShown_ = true;
-      std::string text = "Ошибка соединения с устройством";
+      std::string text = kLinkOpenErrorText;
       if (userCanMend) text += "\n" + lastPortOpenErrorText();
       Notices->show("Ошибка", text, MessageIcon::Error);
     }

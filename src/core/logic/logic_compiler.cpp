@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "common/crc16.h"
+#include "common/message_texts.h"
 
 namespace vesk {
 namespace {
@@ -397,8 +398,8 @@ LogicBuildResult BuildLogicImage(const BlockTable& blocks, const LogicTable& log
       try {
         program = ProgramCompiler(index, i).run();
       } catch (const LogicCapacityError& e) {
-        throw LogicCapacityError(fmt::format("Логика не скомпилирована: блок «{}» (адрес {}): {}",
-                                             blocks[i].name, i + 1, e.what()));
+        throw LogicCapacityError(
+            fmt::format(kLogicNotCompiledFormat, blocks[i].name, i + 1, e.what()));
       }
       badInput = badInput || program.badInput;
       if (program.bytes.empty()) continue;
@@ -417,14 +418,14 @@ LogicBuildResult BuildLogicImage(const BlockTable& blocks, const LogicTable& log
                                program.outputList.end());
     }
   } catch (const LogicCapacityError& e) {
-    if (badInput) messages.error("Ошибка в файле");
+    if (badInput) messages.error(kLogicFileErrorText);
     messages.error(e.what());
     LogicBuildResult refused;
     refused.status = LogicBuildStatus::Refused;
     refused.refusal = e.what();
     return refused;
   }
-  if (badInput) messages.error("Ошибка в файле");
+  if (badInput) messages.error(kLogicFileErrorText);
 
   putLe32(scratch, kProgramAreaOffset, static_cast<std::uint32_t>(t + 2));
   putLe32(scratch, 0, static_cast<std::uint32_t>(t + 258));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/crc16.h"
+#include "common/message_texts.h"
 #include "modules/crc8.h"
 #include "modules/ini_file.h"
 #include "text/cp1251.h"
@@ -146,7 +147,7 @@ ModuleSettings LoadSettings(const fs::path& settingsFile,
   std::error_code ec;
   fs::create_directories(temp, ec);
   if (!fs::is_directory(temp, ec)) {
-    messages.error("Cannot create temp directory.");
+    messages.error(kTempFolderErrorText);
     return settings;
   }
   settings.tempFolder = temp;
@@ -227,8 +228,7 @@ bool LoadModuleFiles(const ModuleSettings& settings, ModuleFileSet& files, bool 
 
   for (std::size_t k = 0; k < items.size(); ++k) {
     if (read[k].tooLong) {
-      messages.error(fmt::format("Файл {} длиннее {} байт: данные модуля не загружены", items[k].name,
-                                 items[k].area.size()));
+      messages.error(fmt::format(kModuleFileTooLongFormat, items[k].name, items[k].area.size()));
       return false;
     }
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "common/message_texts.h"
+
 namespace vesk {
 namespace {
 
@@ -93,7 +95,8 @@ class Layout {
   double emptyRoom() const { return bottom_ - report_.page.marginTop; }
 
   [[noreturn]] static void failTooHigh() {
-    throw ReportTemplateError("Ошибка в шаблоне отчета: полоса не помещается на странице");
+    throw ReportTemplateError(std::string(kReportTemplateErrorText) +
+                              "полоса не помещается на странице");
   }
 
   void mustFit(double height) const {

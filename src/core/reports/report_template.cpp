@@ -7,12 +7,13 @@
 #include <system_error>
 
 #include "common/data_file.h"
+#include "common/message_texts.h"
 
 namespace vesk {
 namespace {
 
 [[noreturn]] void fail(const std::string& what) {
-  throw ReportTemplateError("Ошибка в шаблоне отчета: " + what);
+  throw ReportTemplateError(kReportTemplateErrorText + what);
 }
 
 // A non-negative decimal number in millimetres or points; `fallback` when the
@@ -165,13 +166,14 @@ ReportTemplate loadReportTemplate(const std::filesystem::path& file,
                                   const std::vector<std::filesystem::path>& places) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
-    if (places.empty()) throw ReportTemplateError("Не найден файл шаблона отчета " + file.string());
-    throw ReportTemplateError("Не найден файл шаблона отчета\n" + placesLookedIn(places));
+    const std::string missing = kReportTemplateMissingText;
+    if (places.empty()) throw ReportTemplateError(missing + " " + file.string());
+    throw ReportTemplateError(missing + "\n" + placesLookedIn(places));
   }
   std::ifstream in(file, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof())
-    throw ReportTemplateError("Ошибка чтения файла шаблона отчета " + file.string());
+    throw ReportTemplateError(kReportTemplateReadErrorText + file.string());
   try {
     return parseReportTemplate(text);
   } catch (const ReportTemplateError& e) {

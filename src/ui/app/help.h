@@ -1,30 +1,20 @@
 #pragma once
-// Every window keeps the help file's name and its help context; F1 opens
-// "VESK_Configurator.chm" when it is beside the program or in the installed
-// data folder (common/data_file.h), and does nothing otherwise.
+// Every window keeps its help context; F1 inside it opens the guide's page
+// for that context in the help window (ui/help/help_window.h). The pages and
+// the contexts are listed in core (common/help_topics.h).
 #include <QString>
 #include <QWidget>
 
+#include "common/help_topics.h"
+
 namespace vesk::ui {
 
-inline constexpr const char* kHelpFileName = "VESK_Configurator.chm";
-
-// Help contexts of the windows.
-inline constexpr int kHelpMainWindow = 6;
-inline constexpr int kHelpConfigurationEditor = 12;
-inline constexpr int kHelpConnection = 13;
-inline constexpr int kHelpDateTime = 15;
-inline constexpr int kHelpTextEditor = 17;
-inline constexpr int kHelpModuleSetup = 18;
-
-// Records the help file and context as the window's properties "helpFile"
-// and "helpContext" and binds F1 inside the window to showHelp.
+// Records the help context as the window's property "helpContext" and binds
+// F1 inside the window to showHelp.
 void installHelp(QWidget* window, int context);
 
-// The help file where the programs find their data.
-QString helpFilePath();
-
-// Opens the help file when it exists; false when there is none.
+// Shows the help window on the page of `context` (the start page for 0);
+// false when the guide was not found (the window then says where it looked).
 bool showHelp(int context);
 
 }  // namespace vesk::ui

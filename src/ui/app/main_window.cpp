@@ -274,7 +274,7 @@ void TForm1::buildActions() {
       ->setObjectName(QStringLiteral("EventDiagramItem"));
   QMenu* help = menuBar()->addMenu(QStringLiteral("Справка"));
   item(
-      help, "Справка", [] {}, false);
+      help, "Справка", [] { showHelp(0); }, false);
   item(
       help, "О программе", [this] { showAbout(); }, false);
 }

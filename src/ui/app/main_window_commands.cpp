@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "common/data_file.h"
+#include "common/message_texts.h"
 #include "project/configuration_write.h"
 #include "project/project_file.h"
 #include "project/unattended_import.h"
@@ -47,11 +48,10 @@ using main_window_parts::toPath;
 
 constexpr const char* kProjectFilter = "Файл ВЕСК КР5 (*.kr5)";
 constexpr const char* kDesignFilter = "ZUNDA Export File (*.xml)";
-// Shown when the start-up automation stops without any message of its own
-// (no port to choose and the connection dialog cancelled), so the user
-// always learns that the device was not written.
-constexpr const char* kAutomationNotWrittenText =
-    "Конфигурация не записана в устройство: нет соединения с устройством";
+// kAutomationNotWrittenText (common/message_texts.h) is shown when the
+// start-up automation stops without any message of its own (no port to
+// choose and the connection dialog cancelled), so the user always learns
+// that the device was not written.
 
 // The start-up automation's messages: counted, so that a silent stop can be
 // told; the print question, answered with OK, shows the report first.

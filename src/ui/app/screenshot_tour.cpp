@@ -12,10 +12,12 @@
 #include <QWidget>
 
 #include "ui/app/about_box.h"
+#include "ui/app/help.h"
 #include "ui/app/main_window.h"
 #include "ui/config/configuration_editor_window.h"
 #include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
+#include "ui/help/help_window.h"
 #include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
@@ -132,6 +134,11 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
     }
   });
   window.showModuleSetup();
+  // The guide on the page F1 opens in the main window.
+  if (showHelp(kHelpMainWindow)) {
+    save(*HelpWindow::instance(), folder, QStringLiteral("help-window"));
+  }
+  HelpWindow::instance()->hide();
   {
     TAboutBox about(&window);
     about.show();

@@ -15,8 +15,10 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "common/message_texts.h"
 #include "journals/comtrade_record.h"
 #include "journals/journal_reading.h"
+#include "ui/app/help.h"
 #include "ui/app/window_geometry.h"
 #include "ui/journals/diagram_area.h"
 #include "ui/journals/diagram_ruler.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr const char* kImageFilter = "Изображение PNG или PDF|*.png;*.pdf";
 constexpr const char* kComtradeFilter = "Запись COMTRADE|*.cfg";
-constexpr const char* kSaveError = "Ошибка при сохранении файла";
+constexpr const char* kSaveError = kFileSaveErrorText;
 
 unsigned laneKey(const DiagramLane& lane) {
   return lane.block * 64u + (lane.input ? 0u : 32u) + lane.signal;
@@ -62,6 +64,7 @@ EventDiagramWindow::EventDiagramWindow(JournalsPage& page, QWidget* parent)
       exportComtrade_(button("Экспорт в COMTRADE…", "ExportComtradeButton", this)) {
   setObjectName(QStringLiteral("EventDiagramWindow"));
   setWindowTitle(QStringLiteral("Диаграмма событий"));
+  installHelp(this, kHelpJournalDiagram);
   setAccessibleName(QStringLiteral("Диаграмма событий"));
 
   auto* commands = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "common/message_texts.h"
 #include "journals/journal_csv.h"
 #include "journals/journal_file.h"
 #include "journals/journal_file_commands.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::array<int, 5> kEventWidths = {64, 85, 95, 437, 67};
 constexpr std::array<int, 5> kFaultWidths = {64, 64, 111, 203, 283};
 constexpr const char* kCsvFilter = "CSV|*.csv";
-constexpr const char* kCsvSaveError = "Ошибка при сохранении файла";
 
 // Marks the page busy for the length of one command.
 class Running {
@@ -194,7 +194,7 @@ void JournalsPage::exportCsv() {
       file.write(text.data(), static_cast<qint64>(text.size())) !=
           static_cast<qint64>(text.size()) ||
       !file.commit())
-    messages_.error(kCsvSaveError);
+    messages_.error(kFileSaveErrorText);
 }
 
 }  // namespace vesk::ui

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/message_texts.h"
 #include "ui/app/column_fit.h"
+#include "ui/app/help.h"
 
 namespace vesk::ui {
 
@@ -83,6 +85,7 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
       messages_(messages) {
   setObjectName(QStringLiteral("ExchangeMonitor"));
   setWindowTitle(QStringLiteral("Монитор обмена"));
+  installHelp(this, kHelpExchangeMonitor);
   setSizeGripEnabled(true);
 
   model_ = new TraceTableModel(log_, this);
@@ -179,7 +182,7 @@ bool ExchangeMonitor::saveTo(const QString& file) {
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       out.write(text.data(), static_cast<qint64>(text.size())) !=
           static_cast<qint64>(text.size())) {
-    messages_.show("Ошибка", "Не удалось сохранить файл: " + file.toStdString(),
+    messages_.show("Ошибка", kFileNotSavedText + file.toStdString(),
                    MessageIcon::Error);
     return false;
   }

@@ -49,7 +49,7 @@ LineScanDialog::LineScanDialog(TSprintM& link, QWidget* parent)
       link_(link) {
   setObjectName(QStringLiteral("LineScanDialog"));
   setWindowTitle(QStringLiteral("Поиск устройств на линии RS-485"));
-  installHelp(this, kHelpConnection);
+  installHelp(this, kHelpLineScan);
   setSizeGripEnabled(true);
 
   ports_ = new PortComboBox(this);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "ui/app/help.h"
 #include "ui/app/window_geometry.h"
 #include "ui/logic/logic_progress_bar.h"
 
@@ -37,6 +38,7 @@ TForm5::TForm5(TSprintM& link, Messages& messages, QWidget* parent)
       messages_(messages),
       file_(std::make_unique<LogicTransferFile>()) {
   setWindowTitle(QStringLiteral("Запись логики"));
+  installHelp(this, kHelpLogicWriter);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   pickFile_ = [this] { return pickTransferFile(this); };

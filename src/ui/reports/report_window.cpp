@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 
 #include "common/data_file.h"
+#include "common/message_texts.h"
 #include "render/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/signal_map_report.h"
+#include "ui/app/help.h"
 
 namespace vesk::ui {
 namespace {
@@ -37,6 +39,7 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
           lookUpDataFile(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                          kReportTemplateFileName)) {
   setWindowTitle(QStringLiteral("Отчет Сигналы MODBUS и CAN адреса"));
+  installHelp(this, kHelpReport);
   resize(1055, 736);
 
   Button1 = new QPushButton(QStringLiteral("Показать отчет"), this);
@@ -75,7 +78,7 @@ std::optional<LaidOutReport> TForm3::prepareReport() {
 
 bool TForm3::saveReportPdf(const LaidOutReport& report, const QString& file) {
   if (render::writeReportPdf(report, file)) return true;
-  messages_.error("Не удалось записать файл " + file.toStdString());
+  messages_.error(kFileNotWrittenText + file.toStdString());
   return false;
 }
 
@@ -102,7 +105,7 @@ void TForm3::Button2Click() {
   preparePrinter(printer, *report);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  if (!render::paintReport(*report, printer)) messages_.error("Не удалось напечатать отчет");
+  if (!render::paintReport(*report, printer)) messages_.error(kReportNotPrintedText);
 }
 
 void TForm3::Button3Click() {

@@ -75,7 +75,6 @@ TEST_F(MainWindowTest, TitleToolBarAndMenusAsTheFormHasThem) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Конфигуратор ВЕСК"));
   EXPECT_EQ(window.size(), QSize(793, 753));  // the form's size, the user may enlarge it
   EXPECT_EQ(window.property("helpContext").toInt(), 6);
-  EXPECT_EQ(window.property("helpFile").toString(), QStringLiteral("VESK_Configurator.chm"));
 
   const char* hints[] = {"Открыть проект",
                          "Сохраниь проект",
@@ -181,7 +180,7 @@ TEST_F(MainWindowTest, NothingHappensWithoutConnectionOrHelpFile) {
   window.frontPanelReset();     // not connected: nothing
   EXPECT_EQ(watcher.seen, 0);
   EXPECT_TRUE(messages.entries.empty());
-  EXPECT_FALSE(showHelp(6));  // no help file beside the tests
+  EXPECT_FALSE(showHelp(6));  // no guide beside the tests
   // A window given its help twice keeps one F1 and the last context.
   QWidget dialog;
   installHelp(&dialog, kHelpConnection);

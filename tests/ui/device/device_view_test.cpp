@@ -537,7 +537,6 @@ TEST_F(DeviceViewOnSim, ClockDialogShowsAndSetsTheDeviceClock) {
   EXPECT_TRUE(status->font().bold());
   EXPECT_EQ(dialog.windowTitle(), "Установка даты и времени");
   EXPECT_EQ(dialog.property("helpContext").toInt(), 15);
-  EXPECT_EQ(dialog.property("helpFile").toString(), "VESK_Configurator.chm");
   dialog.show();
   // The 500 ms refresh fills the line by itself.
   EXPECT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Время: "); }, 3000));

@@ -16,7 +16,6 @@ TEST(StringEditor, CaptionsAndHelp) {
   EXPECT_EQ(editor.findChild<QPushButton*>("Button1")->text(), "OK");
   EXPECT_EQ(editor.findChild<QPushButton*>("Button2")->text(), "Отмена");
   EXPECT_EQ(editor.property("helpContext").toInt(), 17);
-  EXPECT_EQ(editor.property("helpFile").toString(), "VESK_Configurator.chm");
   EXPECT_FALSE(editor.findChild<QPlainTextEdit*>("RichEdit1")->accessibleName().isEmpty());
 }
 

@@ -30,6 +30,7 @@
 #include "ui/device/date_time_editor.h"
 #include "ui/device/device_view.h"
 #include "ui/device/string_editor.h"
+#include "ui/help/help_window.h"
 #include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journal_sub_page.h"
 #include "ui/journals/journals_page.h"
@@ -215,6 +216,16 @@ TEST_F(TextsFit, DialogsOfTheLinkAndTheDevice) {
     EXPECT_TRUE(textsFit(monitor));
   }
   window.connectionButton();  // disconnect before the window goes
+}
+
+TEST_F(TextsFit, HelpWindowOnAPageAndAfterASearch) {
+  HelpWindow* help = HelpWindow::instance();
+  help->useGuideFolder(QString::fromStdString((fs::path(VESK_BUILD_DIR) / "guide").string()));
+  ASSERT_TRUE(help->showPage(QStringLiteral("index.html")));
+  EXPECT_TRUE(textsFit(*help));
+  help->search(QStringLiteral("ничегонеищется"));  // the list's own line
+  EXPECT_TRUE(textsFit(*help));
+  help->hide();
 }
 
 TEST_F(TextsFit, ConfigurationEditorWithEveryTabAndTheAddressDialog) {
