@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "common/messages.h"
 #include "config/configuration_editor.h"
 #include "device/clock_record.h"
+#include "platform/serial_port_factory.h"
 #include "project/import_flow.h"
 #include "ui/app/about_box.h"
 #include "ui/app/main_window.h"
@@ -205,6 +208,25 @@ TEST_F(TextsFit, DialogsOfTheLinkAndTheDevice) {
     EXPECT_TRUE(textsFit(monitor));
   }
   window.connectionButton();  // disconnect before the window goes
+}
+
+TEST_F(TextsFit, ExchangeMonitorShowsTheResultOnALaptopScreen) {
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
+  ExchangeMonitor monitor(link, messages);
+  const qreal scale = monitor.devicePixelRatioF();
+  if (scale > 1.5) GTEST_SKIP() << "1366 x 768 at scale 2 leaves 683 pixels: the grid scrolls";
+  // The first size the monitor takes on a 1366 x 768 screen with a task bar.
+  monitor.resize(
+      exchangeMonitorSize(monitor.table()->fontMetrics(), (QSizeF(1366, 728) / scale).toSize()));
+  monitor.show();
+  QApplication::processEvents();
+  const QHeaderView* header = monitor.table()->horizontalHeader();
+  const int resultEnd = header->sectionViewportPosition(TraceTableModel::Result) +
+                        header->sectionSize(TraceTableModel::Result);
+  EXPECT_LE(resultEnd, monitor.table()->viewport()->width());
+  // What is left goes to the bytes, which are cut rather than pushed out.
+  EXPECT_LE(header->length(), monitor.table()->viewport()->width());
 }
 
 TEST_F(TextsFit, ConfigurationEditorWithEveryTabAndTheAddressDialog) {
