@@ -22,6 +22,7 @@
 #include "common/messages.h"
 #include "config/configuration_editor.h"
 #include "device/clock_record.h"
+#include "modules/ini_file.h"
 #include "platform/serial_port_factory.h"
 #include "project/import_flow.h"
 #include "ui/app/about_box.h"
@@ -189,8 +190,12 @@ TEST_F(TextsFit, DialogsOfTheLinkAndTheDevice) {
     EXPECT_TRUE(textsFit(about));
   }
   {
+    // A module folder deep down: its path is shortened, not cut.
     const fs::path programDir = dir_ / "module-setup";
     fs::create_directories(programDir);
+    fs::path deep = dir_;
+    for (int i = 0; i < 12; ++i) deep /= "папка_с_файлами_модуля_" + std::to_string(i);
+    writeIniValue(programDir / "config.dat", "MainParams", "DevFilesPath", deep.string());
     TAddUnitConf modules(messages, programDir, &window);
     EXPECT_TRUE(textsFit(modules));
   }
