@@ -16,15 +16,21 @@ for path in ./usr/bin/vesk ./usr/bin/vesk-sim \
   ./usr/share/vesk-configurator/zelvo_devs.xml ./usr/share/vesk-configurator/MBrep.fr3 \
   ./usr/share/applications/vesk-configurator.desktop \
   ./usr/share/icons/hicolor/64x64/apps/vesk-configurator.png \
-  ./usr/share/mime/packages/vesk-configurator.xml; do
+  ./usr/share/mime/packages/vesk-configurator.xml \
+  ./usr/share/man/man1/vesk.1 ./usr/share/man/man1/vesk-sim.1 \
+  ./usr/share/bash-completion/completions/vesk; do
   if ! awk '{print $6}' contents.txt | grep -qx -- "$path"; then
     echo "missing from the package: $path"
     status=1
   fi
 done
-if [ -x "$build/vesk-configurator" ] && ! awk '{print $6}' contents.txt | grep -qx ./usr/bin/vesk-configurator; then
-  echo "missing from the package: ./usr/bin/vesk-configurator"
-  status=1
+if [ -x "$build/vesk-configurator" ]; then
+  for path in ./usr/bin/vesk-configurator ./usr/share/man/man1/vesk-configurator.1; do
+    if ! awk '{print $6}' contents.txt | grep -qx -- "$path"; then
+      echo "missing from the package: $path"
+      status=1
+    fi
+  done
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

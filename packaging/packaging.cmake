@@ -11,6 +11,15 @@ foreach(program vesk-configurator vesk vesk-sim)
     install(TARGETS ${program} RUNTIME DESTINATION bin)
   endif()
 endforeach()
+# Their manual pages and the completion of vesk, made when they are linked.
+foreach(program vesk-configurator vesk vesk-sim)
+  if(TARGET ${program} AND NOT CMAKE_CROSSCOMPILING)
+    install(FILES ${CMAKE_BINARY_DIR}/man/${program}.1 DESTINATION share/man/man1)
+  endif()
+endforeach()
+if(TARGET vesk AND NOT CMAKE_CROSSCOMPILING)
+  install(FILES ${CMAKE_BINARY_DIR}/completion/vesk DESTINATION share/bash-completion/completions)
+endif()
 install(FILES ${CMAKE_SOURCE_DIR}/data/zelvo_devs.xml ${CMAKE_SOURCE_DIR}/data/MBrep.fr3
         DESTINATION share/${VESK_PACKAGE_NAME})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/vesk-configurator.desktop

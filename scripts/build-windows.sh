@@ -5,8 +5,9 @@
 # (vesk.exe, zelvo_devs.xml, MBrep.fr3, examples\, README.txt).
 #
 # Everything comes from Debian: the compiler (g++-mingw-w64-x86-64-posix),
-# fmt's headers (libfmt-dev, used header-only) and pugixml, compiled from
-# its Debian source package (apt-get source; dpkg-dev).
+# fmt's headers (libfmt-dev, used header-only), CLI11's headers
+# (libcli11-dev) and pugixml, compiled from its Debian source package
+# (apt-get source; dpkg-dev).
 #
 #   OUTDIR                 default: dist/windows
 #   VESK_WINDOWS_BUILD_DIR the build tree (default: build-windows)

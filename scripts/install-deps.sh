@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
-  libpugixml-dev libfmt-dev
+  libpugixml-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   socat ccache
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils man-db groff-base
   g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip bc
 )
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_answers.h"
 #include "ui/app/application_setup.h"
 #include "ui/app/main_window.h"
 #include "ui/app/screenshot_tour.h"
@@ -53,6 +54,7 @@ int run(QApplication& application) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (int status = 0; vesk::app::answerCommandLine(argc, argv, status)) return status;
   QApplication application(argc, argv);
   try {
     return run(application);

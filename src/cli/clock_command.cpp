@@ -29,29 +29,28 @@ std::optional<ClockRecord> parseDateTime(const std::string& text) {
   return clockRecordFromDateTime(year, month, day, hours, minutes, seconds);
 }
 
-int runClock(const std::vector<std::string>& args) {
-  ConnectionOptions options;
-  std::vector<std::string> rest;
-  try {
-    rest = parseConnectionOptions(args, options);
-  } catch (const std::invalid_argument& e) {
-    std::cerr << e.what() << std::endl;
-    return 2;
-  }
+struct ClockOptions {
+  ConnectionOptions connection;
   std::optional<ClockRecord> toSet;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--set" && i + 1 < rest.size()) {
-      toSet = parseDateTime(rest[++i]);
-      if (!toSet) {
-        std::cerr << "Неверные дата и время: " << rest[i]
-                  << " (ожидается \"ГГГГ-ММ-ДД чч:мм:сс\", годы 2000..2255)" << std::endl;
-        return 2;
-      }
-    } else {
-      std::cerr << "Неизвестный параметр: " << rest[i] << std::endl;
-      return 2;
-    }
-  }
+};
+
+void declareClock(CLI::App& app, ClockOptions& o) {
+  app.add_option_function<std::string>(
+         "--set",
+         [&o](const std::string& text) {
+           o.toSet = parseDateTime(text);
+           if (!o.toSet)
+             throw std::invalid_argument("Неверные дата и время: " + text +
+                                         " (ожидается \"ГГГГ-ММ-ДД чч:мм:сс\", годы 2000..2255)");
+         },
+         "установить часы устройства на эти дату и время и проверить их обратным чтением")
+      ->type_name("\"ГГГГ-ММ-ДД чч:мм:сс\"");
+  addConnectionOptions(app, o.connection);
+}
+
+int runClock(const ClockOptions& o) {
+  const ConnectionOptions& options = o.connection;
+  const std::optional<ClockRecord>& toSet = o.toSet;
 
   const auto connection = connectDeviceOrReport(options);
   if (!connection) return 1;
@@ -80,8 +79,15 @@ int runClock(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kClock(
-    "clock", "clock [--set \"YYYY-MM-DD hh:mm:ss\"] [соединение]  показать или установить часы устройства",
-    runClock);
+    {.name = "clock",
+     .summary = "показать или установить часы устройства",
+     .description = "Без --set показывает часы устройства, как окно даты и времени: "
+                    "\"ГГГГ-ММ-ДД чч:мм:сс\". С --set устанавливает их и читает обратно: "
+                    "устройство, которое приняло время, но идёт по другому, — неудачная установка.",
+     .examples = {{"vesk clock --port /dev/ttyUSB0", "Показать часы:"},
+                  {"vesk clock --set \"2026-12-13 14:30:00\" --port /dev/ttyUSB0",
+                   "Установить часы:"}}},
+    declareClock, runClock);
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 
 namespace vesk::cli {
 
-std::map<std::string, CommandInfo>& commandRegistry() {
-  static std::map<std::string, CommandInfo> registry;
+std::map<std::string, CommandDeclaration>& commandRegistry() {
+  static std::map<std::string, CommandDeclaration> registry;
   return registry;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cli/cli_support.h"
+#include "cli/command_registry.h"
 #include "cli/interrupts.h"
 #include "cli/trace_option.h"
 #include "link/connection_step.h"
@@ -108,61 +109,70 @@ std::optional<std::uint32_t> promptPassword() {
 
 }  // namespace
 
-std::vector<std::string> takeValuedOptions(
-    const std::vector<std::string>& args, std::initializer_list<std::string_view> names,
-    const std::function<void(const std::string& name, const std::string& value)>& take) {
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string option = args[i];
-    std::optional<std::string> value;
-    if (const auto eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = option.substr(eq + 1);
-      option = option.substr(0, eq);
-    }
-    if (std::find(names.begin(), names.end(), option) == names.end()) {
-      rest.push_back(args[i]);
-      continue;
-    }
-    if (!value) {
-      if (i + 1 >= args.size())
-        throw std::invalid_argument("Параметр " + option + " требует значения");
-      value = args[++i];
-    }
-    take(option, *value);
-  }
-  return rest;
+void addConnectionOptions(CLI::App& app, ConnectionOptions& options, bool withParity) {
+  app.add_option_function<std::string>(
+         "--port",
+         [&options](const std::string& value) {
+           if (value.empty()) throw std::invalid_argument("Параметр --port требует значения");
+           options.port = value;
+         },
+         "порт: имя (COM3), путь (/dev/ttyUSB0) или строка списка портов \"(имя)описание\"; "
+         "без него — автоматический выбор, как в окне соединения (список: vesk ports)")
+      ->type_name("PATH")
+      ->group(kConnectionGroup);
+  app.add_flag("--rs485", options.rs485, "линия RS-485 вместо USB")->group(kConnectionGroup);
+  app.add_option_function<std::string>(
+         "--address",
+         [&options](const std::string& value) {
+           options.address = parseIndex("--address", value, 1, 247);
+         },
+         "адрес MODBUS устройства на линии RS-485, 1..247 (по умолчанию 1)")
+      ->type_name("N")
+      ->group(kConnectionGroup);
+  app.add_option_function<std::string>(
+         "--baud",
+         [&options](const std::string& value) {
+           options.baud = parseIndex("--baud", value, 0, 3);
+         },
+         "скорость: 0 — 4800, 1 — 9600, 2 — 19200, 3 — 38400 бит/с (по умолчанию 0)")
+      ->type_name("I")
+      ->group(kConnectionGroup);
+  if (withParity)
+    app.add_option_function<std::string>(
+           "--parity",
+           [&options](const std::string& value) {
+             options.parity = parseIndex("--parity", value, 0, 2);
+           },
+           "четность: 0 — нет, 1 — чет, 2 — нечет (по умолчанию 0)")
+        ->type_name("I")
+        ->group(kConnectionGroup);
+  app.add_option_function<std::string>(
+         "--stop",
+         [&options](const std::string& value) {
+           options.stop = parseIndex("--stop", value, 0, 1);
+         },
+         "стоповые биты: 0 — один, 1 — два (по умолчанию 0)")
+      ->type_name("I")
+      ->group(kConnectionGroup);
+  app.add_option_function<std::string>(
+         "--password",
+         [&options](const std::string& value) {
+           options.password = passwordFromText(value);
+           if (!options.password)
+             throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
+         },
+         "пароль устройства, до 4 цифр; если устройство спросит пароль, а он не указан, он "
+         "спрашивается в терминале")
+      ->type_name("N")
+      ->group(kConnectionGroup);
 }
 
-std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
-                                                ConnectionOptions& options) {
-  const std::vector<std::string> words = takeValuedOptions(
-      args, {"--port", "--address", "--baud", "--parity", "--stop", "--password"},
-      [&options](const std::string& option, const std::string& value) {
-        if (option == "--port") {
-          if (value.empty()) throw std::invalid_argument("Параметр --port требует значения");
-          options.port = value;
-        } else if (option == "--address") {
-          options.address = parseIndex(option, value, 1, 247);
-        } else if (option == "--baud") {
-          options.baud = parseIndex(option, value, 0, 3);
-        } else if (option == "--parity") {
-          options.parity = parseIndex(option, value, 0, 2);
-        } else if (option == "--stop") {
-          options.stop = parseIndex(option, value, 0, 1);
-        } else {
-          options.password = passwordFromText(value);
-          if (!options.password)
-            throw std::invalid_argument("Параметр --password ожидает пароль: не более 4 цифр");
-        }
-      });
-  std::vector<std::string> rest;
-  for (const std::string& word : words) {
-    if (word == "--rs485")
-      options.rs485 = true;
-    else
-      rest.push_back(word);
-  }
-  return rest;
+void addCatalogueOption(CLI::App& app, std::filesystem::path& file) {
+  app.add_option_function<std::string>(
+         "--catalogue", [&file](const std::string& value) { file = value; },
+         "файл описания оборудования (по умолчанию zelvo_devs.xml рядом с программой или в её "
+         "папке данных)")
+      ->type_name("FILE.xml");
 }
 
 std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,

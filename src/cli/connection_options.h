@@ -13,9 +13,10 @@
 //   --stop I        0..1: one, two stop bits (default 0)
 //   --password N    device password 0..9999; when the device asks for one
 //                   and none is given, it is asked for on the terminal
+#include <CLI/CLI.hpp>
+
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,19 +37,15 @@ struct ConnectionOptions {
   std::optional<std::uint32_t> password;
 };
 
-// Takes the options named in `names` out of args, each with its value
-// ("--name value" or "--name=value"), hands them to `take` in their order
-// and returns the other words in theirs. Throws std::invalid_argument when
-// a value is missing; `take` may throw for a bad one.
-std::vector<std::string> takeValuedOptions(
-    const std::vector<std::string>& args, std::initializer_list<std::string_view> names,
-    const std::function<void(const std::string& name, const std::string& value)>& take);
+// Declares the connection options on a command, bound to `options`, in the
+// group "Параметры соединения". A bad value is refused with its message
+// ("Параметр --address ожидает число от 1 до 247, получено: 0"). The line
+// scan names parities to try with --parity, so it leaves out the one index.
+void addConnectionOptions(CLI::App& app, ConnectionOptions& options, bool withParity = true);
 
-// Takes the connection options out of args and returns the other words in
-// their order. Throws std::invalid_argument with a message for a missing or
-// bad value.
-std::vector<std::string> parseConnectionOptions(const std::vector<std::string>& args,
-                                                ConnectionOptions& options);
+// Declares --catalogue FILE: the hardware description file, by default the
+// one the program finds beside itself or in its data folder.
+void addCatalogueOption(CLI::App& app, std::filesystem::path& file);
 
 // Everything a connected link needs, kept alive together.
 class DeviceConnection {

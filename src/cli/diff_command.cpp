@@ -51,22 +51,31 @@ std::unique_ptr<DeviceImages> projectImages(const std::filesystem::path& file, C
   return images;
 }
 
-int runDiff(const std::vector<std::string>& args) {
+struct DiffOptions {
   ConnectionOptions connection;
-  const auto words = parseConnectionOptions(args, connection);
-  std::vector<std::string> files;
+  std::string first, second;
   bool device = false;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "--device")
-      device = true;
-    else if (words[i] == "--catalogue" && i + 1 < words.size())
-      catalogueFile = words[++i];
-    else if (!words[i].empty() && words[i][0] != '-')
-      files.push_back(words[i]);
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + words[i]);
-  }
+};
+
+void declareDiff(CLI::App& app, DiffOptions& o) {
+  app.add_option("first", o.first, "конфигурация «до»; с --device — проект, сравниваемый с устройством")
+      ->type_name("A.kr5")
+      ->required();
+  app.add_option("second", o.second, "конфигурация «после»")->type_name("B.kr5");
+  app.add_flag("--device", o.device,
+               "сравнить конфигурацию устройства (до) с проектом (после); нужны параметры "
+               "соединения");
+  addCatalogueOption(app, o.catalogueFile);
+  addConnectionOptions(app, o.connection);
+}
+
+int runDiff(const DiffOptions& o) {
+  const ConnectionOptions& connection = o.connection;
+  std::vector<std::string> files{o.first};
+  if (!o.second.empty()) files.push_back(o.second);
+  const bool device = o.device;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
   if (files.size() != (device ? 1u : 2u))
     throw std::invalid_argument(
         "Использование: vesk diff A.kr5 B.kr5 | vesk diff PROJECT.kr5 --device");
@@ -100,9 +109,16 @@ int runDiff(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kDiff(
-    "diff",
-    "diff A.kr5 B.kr5 | diff PROJECT.kr5 --device [--catalogue FILE] [параметры соединения]",
-    runDiff);
+    {.name = "diff",
+     .summary = "изменения между двумя конфигурациями или проектом и устройством",
+     .description =
+         "Выводит изменения от первой конфигурации (или от устройства) ко второй (или к "
+         "проекту), по одному на строке, как их перечисляет подтверждение записи.",
+     .examples = {{"vesk diff old.kr5 new.kr5", "Сравнить два проекта:"},
+                  {"vesk diff station.kr5 --device --port /dev/ttyUSB0",
+                   "Что изменит запись проекта в устройство:"}},
+     .exitStatus = "0 — различий нет; 1 — есть различия; 2 — ошибка."},
+    declareDiff, runDiff);
 
 }  // namespace
 }  // namespace vesk::cli

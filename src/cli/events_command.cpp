@@ -7,7 +7,11 @@
 namespace vesk::cli {
 namespace {
 
-int runEvents(const std::vector<std::string>& args) {
+void declareEvents(CLI::App& app, JournalOptions& o) {
+  declareJournalOptions(app, o, "FILE.ke5", "device");
+}
+
+int runEvents(const JournalOptions& o) {
   JournalKind<EventJournal> kind;
   kind.titles = kEventJournalTitles;
   kind.openFile = OpenEventJournalFile;
@@ -16,14 +20,19 @@ int runEvents(const std::vector<std::string>& args) {
     return ShowEventJournal(journal, model.blocks);
   };
   kind.saveFile = SaveEventJournalFile;
-  return runJournalCommand(args, kind);
+  return runJournalCommand(o, kind);
 }
 
 const CommandRegistration kEvents(
-    "events",
-    "events [FILE.ke5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
-    "[--csv] [--project PROJECT.kr5] [-o FILE.ke5] [параметры соединения]",
-    runEvents);
+    {.name = "events",
+     .summary = "журнал событий из устройства или файла",
+     .description =
+         "Показывает журнал событий — из устройства или из файла журнала (.ke5) — по одной "
+         "показанной строке: пять столбцов окна через табуляцию, дата ГГГГ-ММ-ДД, время "
+         "чч:мм:сс:ззз. Строки заголовков нет без --header. С -o журнал сохраняется в файл.",
+     .examples = {{"vesk events --port /dev/ttyUSB0 --header", "Журнал событий устройства:"},
+                  {"vesk events journal.ke5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"}}},
+    declareEvents, runEvents);
 
 }  // namespace
 }  // namespace vesk::cli

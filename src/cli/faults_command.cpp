@@ -7,7 +7,11 @@
 namespace vesk::cli {
 namespace {
 
-int runFaults(const std::vector<std::string>& args) {
+void declareFaults(CLI::App& app, JournalOptions& o) {
+  declareJournalOptions(app, o, "FILE.kf5", "asc");
+}
+
+int runFaults(const JournalOptions& o) {
   JournalKind<FaultJournal> kind;
   kind.titles = kFaultJournalTitles;
   kind.openFile = OpenFaultJournalFile;
@@ -16,14 +20,19 @@ int runFaults(const std::vector<std::string>& args) {
     return ShowFaultJournal(journal, model.blocks, catalogueErrorLookup(catalogue));
   };
   kind.saveFile = SaveFaultJournalFile;
-  return runJournalCommand(args, kind);
+  return runJournalCommand(o, kind);
 }
 
 const CommandRegistration kFaults(
-    "faults",
-    "faults [FILE.kf5] [--order asc|desc|device] [--from ГГГГ-ММ-ДД --to ГГГГ-ММ-ДД] [--header] "
-    "[--csv] [--project PROJECT.kr5] [-o FILE.kf5] [параметры соединения]",
-    runFaults);
+    {.name = "faults",
+     .summary = "журнал неисправностей из устройства или файла",
+     .description =
+         "Показывает журнал неисправностей — из устройства или из файла журнала (.kf5) — по одной "
+         "показанной строке: пять столбцов окна через табуляцию, дата ГГГГ-ММ-ДД, время "
+         "чч:мм:сс:ззз. Строки заголовков нет без --header. С -o журнал сохраняется в файл.",
+     .examples = {{"vesk faults --port /dev/ttyUSB0 --header", "Журнал неисправностей устройства:"},
+                  {"vesk faults journal.kf5 --from 2026-01-01 --csv", "Файл журнала для таблицы:"}}},
+    declareFaults, runFaults);
 
 }  // namespace
 }  // namespace vesk::cli

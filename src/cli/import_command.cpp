@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/connection_options.h"
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "project/import_flow.h"
@@ -19,23 +20,25 @@
 namespace vesk::cli {
 namespace {
 
-int runImport(const std::vector<std::string>& args) {
+struct ImportOptions {
   std::string design, output;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--catalogue") && i + 1 < args.size()) {
-      if (args[i] == "-o")
-        output = args[++i];
-      else
-        catalogueFile = args[++i];
-    } else if (design.empty() && !args[i].empty() && args[i][0] != '-') {
-      design = args[i];
-    } else {
-      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
-    }
-  }
-  if (design.empty() || output.empty())
-    throw std::invalid_argument("Использование: vesk import DESIGN.xml -o PROJECT.kr5");
+};
+
+void declareImport(CLI::App& app, ImportOptions& o) {
+  app.add_option("design", o.design, "экспорт проекта схемы (XML)")
+      ->type_name("DESIGN.xml")
+      ->required();
+  app.add_option("-o", o.output, "файл проекта, который будет сохранён")
+      ->type_name("PROJECT.kr5")
+      ->required();
+  addCatalogueOption(app, o.catalogueFile);
+}
+
+int runImport(const ImportOptions& o) {
+  const std::string& design = o.design;
+  const std::string& output = o.output;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
@@ -54,8 +57,15 @@ int runImport(const std::vector<std::string>& args) {
   return saveProject(*model, output, messages) ? 0 : 1;
 }
 
-const CommandRegistration kImport("import", "import DESIGN.xml -o PROJECT.kr5 [--catalogue FILE]",
-                                  runImport);
+const CommandRegistration kImport(
+    {.name = "import",
+     .summary = "импорт конфигурации из экспорта схемы в файл проекта",
+     .description =
+         "Делает то же, что «Импорт конфигурации» в окне, затем OK в редакторе конфигурации и "
+         "«Сохранить проект»: читает экспорт схемы, компилирует логику и сохраняет проект. "
+         "Проект записывается, только если не было ни одной ошибки.",
+     .examples = {{"vesk import design.xml -o station.kr5", ""}}},
+    declareImport, runImport);
 
 }  // namespace
 }  // namespace vesk::cli

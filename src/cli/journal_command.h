@@ -17,6 +17,7 @@
 
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
+#include "cli/command_registry.h"
 #include "cli/connection_options.h"
 #include "common/messages.h"
 #include "device/device_model.h"
@@ -52,43 +53,65 @@ inline JournalDate dateOption(const std::string& option, const std::string& text
   return *date;
 }
 
-template <class Journal>
-int runJournalCommand(const std::vector<std::string>& args, const JournalKind<Journal>& kind) {
+// The options of both journal commands; `order` stays empty for the
+// journal's own default order.
+struct JournalOptions {
   ConnectionOptions connection;
-  const auto words = parseConnectionOptions(args, connection);
   std::string file, output, project;
   bool header = false;
   bool csv = false;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  auto journal = std::make_unique<Journal>();
+  std::optional<JournalOrder> order;
   std::optional<JournalDate> from, to;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    const bool hasValue = i + 1 < words.size();
-    if (w == "--order" && hasValue) {
-      const auto order = parseJournalOrder(words[++i]);
-      if (!order) throw std::invalid_argument("--order: asc, desc или device");
-      journal->order = *order;
-    } else if (w == "--from" && hasValue) {
-      from = dateOption(w, words[++i]);
-    } else if (w == "--to" && hasValue) {
-      to = dateOption(w, words[++i]);
-    } else if (w == "--header") {
-      header = true;
-    } else if (w == "--csv") {
-      csv = true;
-    } else if (w == "-o" && hasValue) {
-      output = words[++i];
-    } else if (w == "--project" && hasValue) {
-      project = words[++i];
-    } else if (w == "--catalogue" && hasValue) {
-      catalogueFile = words[++i];
-    } else if (file.empty() && !w.empty() && w[0] != '-') {
-      file = w;
-    } else {
-      throw std::invalid_argument("Неизвестный параметр: " + w);
-    }
-  }
+};
+
+// `fileName` names the journal file of the kind: "FILE.ke5" or "FILE.kf5".
+inline void declareJournalOptions(CLI::App& app, JournalOptions& o, const std::string& fileName,
+                                  const std::string& defaultOrder) {
+  app.add_option("file", o.file, "файл журнала; без него журнал читается из устройства")
+      ->type_name(fileName);
+  app.add_option_function<std::string>(
+         "--order",
+         [&o](const std::string& text) {
+           o.order = parseJournalOrder(text);
+           if (!o.order) throw std::invalid_argument("--order: asc, desc или device");
+         },
+         "порядок строк: по возрастанию времени, по убыванию или как в устройстве (по "
+         "умолчанию " + defaultOrder + ")")
+      ->type_name("asc|desc|device");
+  app.add_option_function<std::string>(
+         "--from", [&o](const std::string& text) { o.from = dateOption("--from", text); },
+         "только записи с этой даты")
+      ->type_name("ГГГГ-ММ-ДД");
+  app.add_option_function<std::string>(
+         "--to", [&o](const std::string& text) { o.to = dateOption("--to", text); },
+         "только записи по эту дату")
+      ->type_name("ГГГГ-ММ-ДД");
+  app.add_flag("--header", o.header, "первой строкой вывести заголовки столбцов");
+  app.add_flag("--csv", o.csv,
+               "вывести строки, как их пишет «Экспорт в CSV» окна (со строкой заголовков)");
+  app.add_option("--project", o.project,
+                 "имена блоков и сигналов взять из этого проекта, не читая конфигурацию "
+                 "устройства")
+      ->type_name("PROJECT.kr5");
+  app.add_option("-o", o.output, "сохранить журнал в файл")->type_name(fileName);
+  addCatalogueOption(app, o.catalogueFile);
+  addConnectionOptions(app, o.connection);
+}
+
+template <class Journal>
+int runJournalCommand(const JournalOptions& o, const JournalKind<Journal>& kind) {
+  const ConnectionOptions& connection = o.connection;
+  const std::string& file = o.file;
+  const std::string& output = o.output;
+  const std::string& project = o.project;
+  const bool header = o.header;
+  const bool csv = o.csv;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
+  auto journal = std::make_unique<Journal>();
+  if (o.order) journal->order = *o.order;
+  const std::optional<JournalDate>& from = o.from;
+  const std::optional<JournalDate>& to = o.to;
   if (from || to) {
     journal->range.showAll = false;
     journal->range.from = from.value_or(JournalDate{0, 1, 1});

@@ -17,12 +17,20 @@
 namespace vesk::cli {
 namespace {
 
-int runLogic(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    throw std::invalid_argument("Использование: vesk logic DESIGN.xml");
+struct LogicOptions {
+  std::string design;
+};
+
+void declareLogic(CLI::App& app, LogicOptions& o) {
+  app.add_option("design", o.design, "экспорт проекта схемы (XML)")
+      ->type_name("DESIGN.xml")
+      ->required();
+}
+
+int runLogic(const LogicOptions& o) {
   StderrMessages messages;
   ScratchEditor scratch;
-  if (!importDesignFile(*scratch.editor, args[0], messages)) return 1;
+  if (!importDesignFile(*scratch.editor, o.design, messages)) return 1;
   // OK compiles once more; only that compile's listing counts.
   scratch.listing.clear();
   messages.errors = 0;
@@ -31,8 +39,15 @@ int runLogic(const std::vector<std::string>& args) {
   return messages.errors == 0 ? 0 : 1;
 }
 
-const CommandRegistration kLogic("logic", "logic DESIGN.xml  листинг скомпилированной логики",
-                                 runLogic);
+const CommandRegistration kLogic(
+    {.name = "logic",
+     .summary = "листинг скомпилированной логики",
+     .description =
+         "Импортирует экспорт схемы и компилирует логику отключения, как OK в редакторе "
+         "конфигурации, и выводит листинг этой компиляции: строки \"NODE,…\" и строки "
+         "инструкций.",
+     .examples = {{"vesk logic design.xml", ""}}},
+    declareLogic, runLogic);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -6,7 +6,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
-#include "cli/trace_option.h"
+#include "command_line/program_help.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,34 +16,34 @@
 
 namespace {
 
-void printUsage() {
-  std::fputs("Использование: vesk КОМАНДА [ПАРАМЕТРЫ]\n\nКоманды:\n", stderr);
-  for (const auto& [name, info] : vesk::cli::commandRegistry())
-    std::fprintf(stderr, "  %s\n", info.usage.c_str());
-}
-
 int run(int argc, char** argv) {
   vesk::cli::setProgramPath(argc > 0 ? argv[0] : nullptr);
-  if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h") {
-    printUsage();
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) {
+    std::fputs(vesk::help::helpText(vesk::cli::toolHelpPage()).c_str(), stderr);
+    return 2;
   }
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    std::fputs(vesk::help::helpText(vesk::cli::toolHelpPage()).c_str(), stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::fputs(vesk::help::versionText("vesk").c_str(), stdout);
+    return 0;
+  }
+  // For the build: the manual page, the completion and the help texts.
+  if (first == "--generate-docs" && argc == 3) return vesk::cli::generateDocs(argv[2]) ? 0 : 1;
   const auto& registry = vesk::cli::commandRegistry();
-  const auto it = registry.find(argv[1]);
+  const auto it = registry.find(first);
   if (it == registry.end()) {
-    std::fprintf(stderr, "Неизвестная команда: %s\n", argv[1]);
-    printUsage();
-    return 2;
-  }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  try {
-    args = vesk::cli::takeTraceOption(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s: %s\n\n",
+                 first.rfind('-', 0) == 0 ? "Неизвестный параметр" : "Неизвестная команда",
+                 first.c_str());
+    std::fputs(vesk::help::helpText(vesk::cli::toolHelpPage()).c_str(), stderr);
     return 2;
   }
   try {
-    const int status = it->second.run(args);
+    const int status = vesk::cli::runCommand(it->second, std::vector<std::string>(argv + 2, argv + argc));
     // A command that told the user of an error never reports success.
     return status == 0 && vesk::cli::errorLinesShown() > 0 ? 1 : status;
   } catch (const std::exception& e) {

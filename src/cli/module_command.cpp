@@ -14,6 +14,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/connection_options.h"
 #include "common/messages.h"
 #include "modules/module_files.h"
 #include "modules/module_quick_operations.h"
@@ -66,30 +67,47 @@ struct Scratch {
   }
 };
 
-int runModule(const std::vector<std::string>& args) {
+struct ModuleOptions {
   std::string folder;
   std::optional<int> address, rate, l2;
   const ModuleTypeButton* type = nullptr;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--address" && hasValue) {
-      address = parseInt(args[++i], 0, 125, "адреса");
-    } else if (args[i] == "--type" && hasValue) {
-      type = findModuleTypeButton(args[++i]);
-      if (!type) throw std::invalid_argument("Неизвестный тип блока: " + args[i]);
-    } else if (args[i] == "--can-rate" && hasValue) {
-      rate = parseInt(args[++i], 0, 2, "скорости CAN");
-    } else if (args[i] == "--l2" && hasValue) {
-      l2 = parseInt(args[++i], 0, 1, "совместимости с Л2");
-    } else if (folder.empty() && !args[i].empty() && args[i][0] != '-') {
-      folder = args[i];
-    } else {
-      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
-    }
-  }
-  if (folder.empty())
-    throw std::invalid_argument(
-        "Использование: vesk module FOLDER [--address N] [--type NAME] [--can-rate I] [--l2 0|1]");
+};
+
+void declareModule(CLI::App& app, ModuleOptions& o) {
+  app.add_option("folder", o.folder, "папка со служебными файлами модуля")
+      ->type_name("FOLDER")
+      ->required();
+  app.add_option_function<std::string>(
+         "--address",
+         [&o](const std::string& text) { o.address = parseInt(text, 0, 125, "адреса"); },
+         "записать модулю адрес блока 0..125")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--type",
+         [&o](const std::string& text) {
+           o.type = findModuleTypeButton(text);
+           if (!o.type) throw std::invalid_argument("Неизвестный тип блока: " + text);
+         },
+         "записать модулю тип блока (надпись кнопки типа в окне настройки модуля)")
+      ->type_name("NAME");
+  app.add_option_function<std::string>(
+         "--can-rate",
+         [&o](const std::string& text) { o.rate = parseInt(text, 0, 2, "скорости CAN"); },
+         "записать скорость CAN: 0 — 125, 1 — 500, 2 — 1000 кбит/сек")
+      ->type_name("I");
+  app.add_option_function<std::string>(
+         "--l2",
+         [&o](const std::string& text) { o.l2 = parseInt(text, 0, 1, "совместимости с Л2"); },
+         "записать совместимость с Л2: 0 — нет, 1 — да")
+      ->type_name("0|1");
+}
+
+int runModule(const ModuleOptions& o) {
+  const std::string& folder = o.folder;
+  const std::optional<int>& address = o.address;
+  const std::optional<int>& rate = o.rate;
+  const std::optional<int>& l2 = o.l2;
+  const ModuleTypeButton* type = o.type;
 
   StderrMessages messages;
   Scratch scratch;
@@ -138,8 +156,16 @@ int runModule(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kModule(
-    "module", "module FOLDER [--address N] [--type NAME] [--can-rate I] [--l2 0|1]  файлы модуля",
-    runModule);
+    {.name = "module",
+     .summary = "служебные файлы модуля: показать и изменить",
+     .description =
+         "Забирает служебные файлы модуля из папки и показывает то же, что окно настройки "
+         "модуля: модуль, тип и код типа, адрес блока, версии и скорость CAN. С изменением "
+         "записывает файл параметров обратно, как быстрая операция окна, и показывает модуль, "
+         "забранный заново.",
+     .examples = {{"vesk module /media/module", "Показать модуль:"},
+                  {"vesk module /media/module --address 12", "Сменить адрес блока:"}}},
+    declareModule, runModule);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -31,26 +31,44 @@ unsigned numberOption(const std::string& option, const std::string& text, unsign
   return static_cast<unsigned>(*value);
 }
 
-int runParams(const std::vector<std::string>& args) {
+struct ParamsOptions {
   ConnectionOptions connection;
-  const auto words = parseConnectionOptions(args, connection);
   std::optional<unsigned> address;
   std::optional<unsigned> input, output;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& w = words[i];
-    const bool hasValue = i + 1 < words.size();
-    if (w == "--input" && hasValue)
-      input = numberOption(w, words[++i], 1, kInputEntries);
-    else if (w == "--output" && hasValue)
-      output = numberOption(w, words[++i], 1, kOutputEntries);
-    else if (w == "--catalogue" && hasValue)
-      catalogueFile = words[++i];
-    else if (!address && !w.empty() && w[0] != '-')
-      address = numberOption("ADDRESS", w, 1, 127);
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + w);
-  }
+};
+
+void declareParams(CLI::App& app, ParamsOptions& o) {
+  app.add_option_function<std::string>(
+         "address",
+         [&o](const std::string& text) { o.address = numberOption("ADDRESS", text, 1, 127); },
+         "адрес блока 1..127, как в дереве устройства")
+      ->type_name("ADDRESS")
+      ->required();
+  app.add_option_function<std::string>(
+         "--input",
+         [&o](const std::string& text) {
+           o.input = numberOption("--input", text, 1, kInputEntries);
+         },
+         "параметры входа N блока (от 1), а не самого блока")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--output",
+         [&o](const std::string& text) {
+           o.output = numberOption("--output", text, 1, kOutputEntries);
+         },
+         "параметры выхода N блока (от 1)")
+      ->type_name("N");
+  addCatalogueOption(app, o.catalogueFile);
+  addConnectionOptions(app, o.connection);
+}
+
+int runParams(const ParamsOptions& o) {
+  const ConnectionOptions& connection = o.connection;
+  const std::optional<unsigned>& address = o.address;
+  const std::optional<unsigned>& input = o.input;
+  const std::optional<unsigned>& output = o.output;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
   if (!address || (input && output))
     throw std::invalid_argument("Использование: vesk params ADDRESS [--input N | --output N]");
 
@@ -83,10 +101,15 @@ int runParams(const std::vector<std::string>& args) {
   return 0;
 }
 
-const CommandRegistration kParams("params",
-                                  "params ADDRESS [--input N | --output N] [--catalogue FILE] "
-                                  "[параметры соединения]",
-                                  runParams);
+const CommandRegistration kParams(
+    {.name = "params",
+     .summary = "параметры блока или его сигнала из устройства",
+     .description =
+         "Читает конфигурацию устройства и выводит строки параметров блока или одного его "
+         "входа или выхода со значениями, прочитанными из устройства: имя, табуляция, значение.",
+     .examples = {{"vesk params 3 --port /dev/ttyUSB0", "Параметры блока с адресом 3:"},
+                  {"vesk params 3 --input 2 --port /dev/ttyUSB0", "Параметры его второго входа:"}}},
+    declareParams, runParams);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -14,15 +14,26 @@
 namespace vesk::cli {
 namespace {
 
-int runPorts(const std::vector<std::string> &args) {
-  if (!args.empty()) throw std::invalid_argument("Неизвестный параметр: " + args.front());
+struct PortsOptions {};
+
+void declarePorts(CLI::App&, PortsOptions&) {}
+
+int runPorts(const PortsOptions&) {
   const PortList list = listPorts(/*automaticChoice=*/true);
   for (std::size_t i = 0; i < list.items.size(); ++i)
     std::printf("%s%s\n", list.items[i].c_str(), static_cast<int>(i) == list.selected ? "\t*" : "");
   return 0;
 }
 
-const CommandRegistration kPorts("ports", "ports", runPorts);
+const CommandRegistration kPorts(
+    {.name = "ports",
+     .summary = "список портов, как в окне соединения",
+     .description =
+         "Выводит список портов, как его показывает окно соединения: строка на порт, \"(\" + "
+         "порт + \")\" + описание; порт автоматического выбора отмечен табуляцией и \"*\". "
+         "Отсюда берётся имя для --port.",
+     .examples = {{"vesk ports", ""}}},
+    declarePorts, runPorts);
 
 }  // namespace
 }  // namespace vesk::cli

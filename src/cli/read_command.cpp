@@ -20,24 +20,28 @@
 namespace vesk::cli {
 namespace {
 
-int runRead(const std::vector<std::string>& args) {
+struct ReadOptions {
   ConnectionOptions connection;
-  const auto words = parseConnectionOptions(args, connection);
   std::string output;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  ImageReadMode mode = ImageReadMode::Used;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "-o" && i + 1 < words.size())
-      output = words[++i];
-    else if (words[i] == "--full")
-      mode = ImageReadMode::Full;
-    else if (words[i] == "--catalogue" && i + 1 < words.size())
-      catalogueFile = words[++i];
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + words[i]);
-  }
-  if (output.empty())
-    throw std::invalid_argument("Использование: vesk read -o PROJECT.kr5 [--full]");
+  bool full = false;
+};
+
+void declareRead(CLI::App& app, ReadOptions& o) {
+  app.add_option("-o", o.output, "файл проекта, в который сохраняется конфигурация")
+      ->type_name("PROJECT.kr5")
+      ->required();
+  app.add_flag("--full", o.full,
+               "читать память конфигурации и логики целиком, а не только занятые части");
+  addCatalogueOption(app, o.catalogueFile);
+  addConnectionOptions(app, o.connection);
+}
+
+int runRead(const ReadOptions& o) {
+  const ConnectionOptions& connection = o.connection;
+  const std::string& output = o.output;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
+  const ImageReadMode mode = o.full ? ImageReadMode::Full : ImageReadMode::Used;
 
   StderrMessages messages;
   auto device = connectDeviceOrReport(connection);
@@ -50,7 +54,12 @@ int runRead(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kRead(
-    "read", "read -o PROJECT.kr5 [--full] [--catalogue FILE] [параметры соединения]", runRead);
+    {.name = "read",
+     .summary = "загрузить конфигурацию из устройства в файл проекта",
+     .description = "Делает то же, что «Загрузить конфигурацию» в окне, затем «Сохранить "
+                    "проект»: читает из устройства конфигурацию и логику и сохраняет проект.",
+     .examples = {{"vesk read -o station.kr5 --port /dev/ttyUSB0", ""}}},
+    declareRead, runRead);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/connection_options.h"
 #include "common/data_file.h"
 #include "common/messages.h"
 #include "device/device_model.h"
@@ -76,27 +77,39 @@ bool writePdf(const BlockTable& blocks, const ProjectInfo& info, const DataFileL
 #endif
 }
 
-int runReport(const std::vector<std::string>& args) {
+struct ReportOptions {
   std::string project;
   std::string pdf;
   std::filesystem::path catalogueFile = defaultCatalogue();
   DataFileLookup templateFile = lookUpDataFile(executableDir(), kReportTemplateFileName);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--catalogue" && i + 1 < args.size())
-      catalogueFile = args[++i];
-    else if (args[i] == "--template" && i + 1 < args.size()) {
-      templateFile.path = args[++i];
-      templateFile.places.clear();  // the message names the file itself
-    } else if (args[i] == "--pdf" && i + 1 < args.size() && !args[i + 1].empty())
-      pdf = args[++i];
-    else if (project.empty() && !args[i].empty() && args[i][0] != '-')
-      project = args[i];
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
-  }
-  if (project.empty())
-    throw std::invalid_argument(
-        "Использование: vesk report PROJECT.kr5 [--pdf OUT.pdf] [--template MBrep.fr3]");
+};
+
+void declareReport(CLI::App& app, ReportOptions& o) {
+  app.add_option("project", o.project, "файл проекта")->type_name("PROJECT.kr5")->required();
+  app.add_option_function<std::string>(
+         "--pdf",
+         [&o](const std::string& file) {
+           if (file.empty()) throw std::invalid_argument("Параметр --pdf требует значения");
+           o.pdf = file;
+         },
+         "записать и печатный отчёт в PDF")
+      ->type_name("OUT.pdf");
+  app.add_option_function<std::string>(
+         "--template",
+         [&o](const std::string& file) {
+           o.templateFile.path = file;
+           o.templateFile.places.clear();  // the message names the file itself
+         },
+         "шаблон отчёта (по умолчанию MBrep.fr3 рядом с программой или в её папке данных)")
+      ->type_name("MBrep.fr3");
+  addCatalogueOption(app, o.catalogueFile);
+}
+
+int runReport(const ReportOptions& o) {
+  const std::string& project = o.project;
+  const std::string& pdf = o.pdf;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
+  const DataFileLookup& templateFile = o.templateFile;
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
@@ -123,7 +136,15 @@ int runReport(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kReport(
-    "report", "report PROJECT.kr5 [--pdf OUT.pdf] [--template FILE] [--catalogue FILE]", runReport);
+    {.name = "report",
+     .summary = "отчёт о карте сигналов проекта (и PDF)",
+     .description =
+         "Выводит строки отчёта о карте сигналов по конфигурации проекта: строки сведений, "
+         "таблицы датчиков, дискретных входов и выходов и таблицу блоков, каждая с заголовками "
+         "столбцов, через табуляцию, пустая строка между частями. С --pdf записывает и печатный "
+         "отчёт по шаблону, без дисплея.",
+     .examples = {{"vesk report station.kr5 --pdf station.pdf", ""}}},
+    declareReport, runReport);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -16,32 +16,45 @@
 namespace vesk::cli {
 namespace {
 
-constexpr const char* kScanUsage =
-    "scan [--port PORT] [--speeds 4800,9600,19200,38400] [--parity "
-    "none,even,odd] "
-    "[--stop-bits 1,2] [--addresses A-B]";
-
-int runScan(const std::vector<std::string>& args) {
+struct ScanOptions {
   ConnectionOptions options;
   std::string speeds, parities, stopBits, addresses;
+};
+
+// A list option: an empty value is refused, as a missing one.
+void addListOption(CLI::App& app, const std::string& name, std::string& value,
+                   const std::string& typeName, const std::string& text) {
+  app.add_option_function<std::string>(
+         name,
+         [name, &value](const std::string& given) {
+           if (given.empty()) throw std::invalid_argument("Параметр " + name + " требует значения");
+           value = given;
+         },
+         text)
+      ->type_name(typeName);
+}
+
+void declareScan(CLI::App& app, ScanOptions& o) {
+  addListOption(app, "--speeds", o.speeds, "4800,9600,19200,38400",
+                "скорости, которые пробовать, бит/с (по умолчанию все четыре)");
+  // --parity here names the parities to try, where the connection options
+  // take one index: the scan declares its own.
+  addListOption(app, "--parity", o.parities, "none,even,odd",
+                "четности, которые пробовать (по умолчанию none)");
+  addListOption(app, "--stop-bits", o.stopBits, "1,2",
+                "числа стоповых бит, которые пробовать (по умолчанию 1)");
+  addListOption(app, "--addresses", o.addresses, "A-B",
+                "диапазон адресов MODBUS, которые опрашивать (по умолчанию 1-247)");
+  addConnectionOptions(app, o.options, /*withParity=*/false);
+}
+
+int runScan(const ScanOptions& o) {
+  const ConnectionOptions& options = o.options;
   ScanPlan plan;
   try {
-    // The lists go first: --parity here names parities to try, where the
-    // connection options would take it as one index.
-    std::vector<std::string> rest = takeValuedOptions(
-        args, {"--speeds", "--parity", "--stop-bits", "--addresses"},
-        [&](const std::string& option, const std::string& value) {
-          if (value.empty()) throw std::invalid_argument("Параметр " + option + " требует значения");
-          (option == "--speeds"      ? speeds
-           : option == "--parity"    ? parities
-           : option == "--stop-bits" ? stopBits
-                                     : addresses) = value;
-        });
-    rest = parseConnectionOptions(rest, options);
-    if (!rest.empty()) throw std::invalid_argument("Неизвестный параметр: " + rest.front());
-    plan = parseScanPlan(speeds, parities, stopBits, addresses);
+    plan = parseScanPlan(o.speeds, o.parities, o.stopBits, o.addresses);
   } catch (const std::invalid_argument& e) {
-    std::cerr << e.what() << "\nИспользование: vesk " << kScanUsage << std::endl;
+    std::cerr << e.what() << "\nИспользование: " << usageOf("scan") << std::endl;
     return 2;
   }
 
@@ -84,7 +97,20 @@ int runScan(const std::vector<std::string>& args) {
   return found.empty() ? 1 : 0;
 }
 
-const CommandRegistration registration("scan", kScanUsage, runScan);
+const CommandRegistration registration(
+    {.name = "scan",
+     .summary = "найти устройства на линии RS-485",
+     .description =
+         "Опрашивает линию RS-485 на всех сочетаниях скорости, четности и стоповых бит и "
+         "выводит каждое ответившее устройство сразу, через табуляцию: адрес, скорость, "
+         "четность, стоповые биты и спрашивает ли оно пароль; затем \"Найдено устройств: N\". "
+         "Ход поиска идёт в стандартный поток ошибок. Ctrl+C прерывает поиск и оставляет "
+         "найденное.",
+     .examples = {{"vesk scan --port /dev/ttyUSB0 --speeds 9600,19200 --addresses 1-32", ""}},
+     .exitStatus = "0 — найдено хотя бы одно устройство; 1 — не найдено ни одного; 2 — "
+                   "неверные параметры или порт не открывается.",
+     .usageOnError = true},
+    declareScan, runScan);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -29,12 +29,20 @@ void printTable(const TextTable& table) {
   }
 }
 
-int runTables(const std::vector<std::string>& args) {
-  if (args.size() != 1 || args[0].empty() || args[0][0] == '-')
-    throw std::invalid_argument("Использование: vesk tables DESIGN.xml");
+struct TablesOptions {
+  std::string design;
+};
+
+void declareTables(CLI::App& app, TablesOptions& o) {
+  app.add_option("design", o.design, "экспорт проекта схемы (XML)")
+      ->type_name("DESIGN.xml")
+      ->required();
+}
+
+int runTables(const TablesOptions& o) {
   StderrMessages messages;
   ScratchEditor scratch;
-  if (!importDesignFile(*scratch.editor, args[0], messages)) return 1;
+  if (!importDesignFile(*scratch.editor, o.design, messages)) return 1;
 
   const WorkingTables& t = scratch.editor->tables;
   const TextTable* tables[] = {&t.addressTable, &t.moduleOrderTable, &t.fosTable, &t.dinTable,
@@ -46,7 +54,15 @@ int runTables(const std::vector<std::string>& args) {
   return 0;
 }
 
-const CommandRegistration kTables("tables", "tables DESIGN.xml", runTables);
+const CommandRegistration kTables(
+    {.name = "tables",
+     .summary = "рабочие таблицы редактора конфигурации после импорта",
+     .description =
+         "Импортирует экспорт схемы, как редактор конфигурации, и выводит его пять рабочих "
+         "таблиц (адреса, порядок модулей, датчики, дискретные входы, выходы): ячейки через "
+         "табуляцию, пустая строка между таблицами.",
+     .examples = {{"vesk tables design.xml", ""}}},
+    declareTables, runTables);
 
 }  // namespace
 }  // namespace vesk::cli

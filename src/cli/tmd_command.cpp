@@ -32,25 +32,32 @@ int parseIndex(const std::string& text, int low, int high, const char* what) {
   return value;
 }
 
-int runTmd(const std::vector<std::string>& args) {
-  ConnectionOptions options;
-  const std::vector<std::string> rest = parseConnectionOptions(args, options);
+struct TmdOptions {
+  ConnectionOptions connection;
   std::string file;
   std::optional<std::string> writeText;
   int rate = 0;  // the dialog starts at 125 kbit/s
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == "--write" && i + 1 < rest.size()) {
-      writeText = rest[++i];
-    } else if (rest[i] == "--can-rate" && i + 1 < rest.size()) {
-      rate = parseIndex(rest[++i], 0, 1, "скорости CAN");
-    } else if (file.empty() && !rest[i].empty() && rest[i][0] != '-') {
-      file = rest[i];
-    } else {
-      throw std::invalid_argument("Неизвестный параметр: " + rest[i]);
-    }
-  }
-  if (file.empty())
-    throw std::invalid_argument("Использование: vesk tmd FILE.tmd [--write N] [--can-rate 0|1]");
+};
+
+void declareTmd(CLI::App& app, TmdOptions& o) {
+  app.add_option("file", o.file, "файл передачи логики")->type_name("FILE.tmd")->required();
+  app.add_option_function<std::string>(
+         "--write", [&o](const std::string& text) { o.writeText = text; },
+         "записать запись N (от 1) в её модуль с проверкой обратным чтением")
+      ->type_name("N");
+  app.add_option_function<std::string>(
+         "--can-rate",
+         [&o](const std::string& text) { o.rate = parseIndex(text, 0, 1, "скорости CAN"); },
+         "скорость CAN при записи: 0 — 125, 1 — 500 кбит/сек (по умолчанию 0)")
+      ->type_name("0|1");
+  addConnectionOptions(app, o.connection);
+}
+
+int runTmd(const TmdOptions& o) {
+  const ConnectionOptions& options = o.connection;
+  const std::string& file = o.file;
+  const std::optional<std::string>& writeText = o.writeText;
+  const int rate = o.rate;
 
   StderrMessages messages;
   auto transfer = std::make_unique<LogicTransferFile>();
@@ -72,8 +79,13 @@ int runTmd(const std::vector<std::string>& args) {
 }
 
 const CommandRegistration kTmd(
-    "tmd", "tmd FILE.tmd [--write N] [--can-rate 0|1] [соединение]  файл передачи логики",
-    runTmd);
+    {.name = "tmd",
+     .summary = "файл передачи логики: показать и записать в модуль",
+     .description = "Выводит записи файла передачи логики, как окно записи логики; с --write "
+                    "записывает запись N в её модуль и проверяет записанное обратным чтением.",
+     .examples = {{"vesk tmd logic.tmd", "Записи файла:"},
+                  {"vesk tmd logic.tmd --write 2 --port /dev/ttyUSB0", "Записать вторую запись:"}}},
+    declareTmd, runTmd);
 
 }  // namespace
 }  // namespace vesk::cli

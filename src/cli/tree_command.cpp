@@ -10,6 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "cli/cli_support.h"
 #include "cli/command_registry.h"
+#include "cli/connection_options.h"
 #include "common/messages.h"
 #include "device/device_model.h"
 #include "device/device_tree.h"
@@ -18,19 +19,19 @@
 namespace vesk::cli {
 namespace {
 
-int runTree(const std::vector<std::string>& args) {
+struct TreeOptions {
   std::string project;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--catalogue" && i + 1 < args.size())
-      catalogueFile = args[++i];
-    else if (project.empty() && !args[i].empty() && args[i][0] != '-')
-      project = args[i];
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + args[i]);
-  }
-  if (project.empty())
-    throw std::invalid_argument("Использование: vesk tree PROJECT.kr5 [--catalogue FILE]");
+};
+
+void declareTree(CLI::App& app, TreeOptions& o) {
+  app.add_option("project", o.project, "файл проекта")->type_name("PROJECT.kr5")->required();
+  addCatalogueOption(app, o.catalogueFile);
+}
+
+int runTree(const TreeOptions& o) {
+  const std::string& project = o.project;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
@@ -41,7 +42,15 @@ int runTree(const std::vector<std::string>& args) {
   return 0;
 }
 
-const CommandRegistration kTree("tree", "tree PROJECT.kr5 [--catalogue FILE]", runTree);
+const CommandRegistration kTree(
+    {.name = "tree",
+     .summary = "дерево устройства из файла проекта",
+     .description =
+         "Показывает дерево устройства по конфигурации проекта, как его показывает «Открыть "
+         "проект» без устройства: узел на строке, два пробела отступа на уровень, текст узла; у "
+         "узла со значком состояния — табуляция и [warning] или [error].",
+     .examples = {{"vesk tree station.kr5", ""}}},
+    declareTree, runTree);
 
 }  // namespace
 }  // namespace vesk::cli

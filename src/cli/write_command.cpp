@@ -22,24 +22,28 @@
 namespace vesk::cli {
 namespace {
 
-int runWrite(const std::vector<std::string>& args) {
+struct WriteOptions {
   ConnectionOptions connection;
-  const auto words = parseConnectionOptions(args, connection);
   std::string project;
   std::filesystem::path catalogueFile = defaultCatalogue();
-  bool backup = true;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "--catalogue" && i + 1 < words.size())
-      catalogueFile = words[++i];
-    else if (words[i] == "--no-backup")
-      backup = false;
-    else if (project.empty() && !words[i].empty() && words[i][0] != '-')
-      project = words[i];
-    else
-      throw std::invalid_argument("Неизвестный параметр: " + words[i]);
-  }
-  if (project.empty())
-    throw std::invalid_argument("Использование: vesk write PROJECT.kr5 [--no-backup]");
+  bool noBackup = false;
+};
+
+void declareWrite(CLI::App& app, WriteOptions& o) {
+  app.add_option("project", o.project, "файл проекта, который записывается")
+      ->type_name("PROJECT.kr5")
+      ->required();
+  app.add_flag("--no-backup", o.noBackup,
+               "не сохранять перед записью то, что было в устройстве, как резервный проект");
+  addCatalogueOption(app, o.catalogueFile);
+  addConnectionOptions(app, o.connection);
+}
+
+int runWrite(const WriteOptions& o) {
+  const ConnectionOptions& connection = o.connection;
+  const std::string& project = o.project;
+  const std::filesystem::path& catalogueFile = o.catalogueFile;
+  const bool backup = !o.noBackup;
 
   StderrMessages messages;
   Catalogue catalogue(catalogueFile, messages, cataloguePlaces(catalogueFile));
@@ -78,8 +82,16 @@ int runWrite(const std::vector<std::string>& args) {
   return 0;
 }
 
-const CommandRegistration kWrite("write", "write PROJECT.kr5 [--no-backup] [параметры соединения]",
-                                 runWrite);
+const CommandRegistration kWrite(
+    {.name = "write",
+     .summary = "записать конфигурацию проекта в устройство",
+     .description =
+         "Делает то же, что «Записать конфигурацию» в окне, без вопроса: настройки датчиков, "
+         "конфигурацию и логику. Сначала сохраняет то, что было в устройстве, как резервный "
+         "проект (путь выводится в стандартный поток ошибок); записанное читается обратно и "
+         "сравнивается.",
+     .examples = {{"vesk write station.kr5 --port /dev/ttyUSB0", ""}}},
+    declareWrite, runWrite);
 
 }  // namespace
 }  // namespace vesk::cli

@@ -10,6 +10,7 @@
 #include <exception>
 #include <stdexcept>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,14 +71,27 @@ void makeLink(const std::string& linkPath, const std::string& target) {
 int main(int argc, char** argv) {
   using namespace vesk::sim;
   SimOptions options;
+  // For the build: the manual page.
+  if (argc == 3 && std::string(argv[1]) == "--generate-docs") {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(argv[2]) / "man", ec);
+    std::ofstream page(std::filesystem::path(argv[2]) / "man" / "vesk-sim.1", std::ios::binary);
+    page << vesk::help::manPage(simHelpPage());
+    page.close();
+    return page ? 0 : 1;
+  }
   try {
     options = parseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "vesk-sim: %s\n%s", e.what(), kSimUsage);
+    std::fprintf(stderr, "vesk-sim: %s\nСправка: vesk-sim --help\n", e.what());
     return 2;
   }
   if (options.help) {
-    std::fputs(kSimUsage, stdout);
+    std::fputs(vesk::help::helpText(simHelpPage()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(vesk::help::versionText("vesk-sim").c_str(), stdout);
     return 0;
   }
   installSignals();

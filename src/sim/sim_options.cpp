@@ -12,8 +12,8 @@ unsigned long parseNumber(const std::string& option, const std::string& text, un
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (text.empty() || ec != std::errc() || ptr != end || value < low || value > high)
-    throw std::invalid_argument(option + ": expected a number " + std::to_string(low) + ".." +
-                                std::to_string(high) + ", got \"" + text + "\"");
+    throw std::invalid_argument(option + ": ожидается число " + std::to_string(low) + ".." +
+                                std::to_string(high) + ", получено \"" + text + "\"");
   return value;
 }
 
@@ -22,7 +22,7 @@ std::pair<unsigned long, unsigned long> parsePair(const std::string& option, con
                                                   unsigned long highSecond) {
   const auto colon = text.find(':');
   if (colon == std::string::npos)
-    throw std::invalid_argument(option + ": expected ADDR:VALUE, got \"" + text + "\"");
+    throw std::invalid_argument(option + ": ожидается ADDR:VALUE, получено \"" + text + "\"");
   return {parseNumber(option, text.substr(0, colon), 1, 126),
           parseNumber(option, text.substr(colon + 1), highSecond == 8 ? 1 : 0, highSecond)};
 }
@@ -41,7 +41,7 @@ UnitSpec parseUnitSpec(const std::string& text) {
     start = colon + 1;
   }
   if (parts.size() > 4)
-    throw std::invalid_argument(option + ": expected ADDRESS[:SPEED[:PARITY[:STOP]]], got \"" +
+    throw std::invalid_argument(option + ": ожидается ADDRESS[:SPEED[:PARITY[:STOP]]], получено \"" +
                                 text + "\"");
   UnitSpec unit;
   unit.address = static_cast<std::uint8_t>(parseNumber(option, parts[0], 1, 247));
@@ -50,7 +50,7 @@ UnitSpec parseUnitSpec(const std::string& text) {
     if (speed != 4800 && speed != 9600 && speed != 19200 && speed != 38400 && speed != 57600 &&
         speed != 115200)
       throw std::invalid_argument(
-          option + ": speed 4800, 9600, 19200, 38400, 57600 or 115200, got \"" + parts[1] + "\"");
+          option + ": скорость 4800, 9600, 19200, 38400, 57600 или 115200, получено \"" + parts[1] + "\"");
     unit.listening.baud = static_cast<unsigned>(speed);
   }
   if (parts.size() > 2) {
@@ -62,7 +62,7 @@ UnitSpec parseUnitSpec(const std::string& text) {
     else if (p == "odd" || p == "o" || p == "O")
       unit.listening.parity = Parity::Odd;
     else
-      throw std::invalid_argument(option + ": parity none, even or odd, got \"" + p + "\"");
+      throw std::invalid_argument(option + ": четность none, even или odd, получено \"" + p + "\"");
   }
   if (parts.size() > 3) {
     if (parts[3] == "1")
@@ -70,35 +70,10 @@ UnitSpec parseUnitSpec(const std::string& text) {
     else if (parts[3] == "2")
       unit.listening.stopBits = StopBits::Two;
     else
-      throw std::invalid_argument(option + ": stop bits 1 or 2, got \"" + parts[3] + "\"");
+      throw std::invalid_argument(option + ": стоповых бит 1 или 2, получено \"" + parts[3] + "\"");
   }
   return unit;
 }
-
-const char* const kSimUsage =
-    "usage: vesk-sim [options]\n"
-    "Serves an emulated control unit on a pseudo-terminal; prints PORT <path> first.\n"
-    "  --rs485 --address N      MODBUS envelope, answer only slave address N (1..247)\n"
-    "  --unit ADDRESS[:SPEED[:PARITY[:STOP]]]\n"
-    "                           (repeatable) one of several units on an RS-485 line,\n"
-    "                           answering only its address, and only while the host's\n"
-    "                           port is set to the given speed, parity (none, even,\n"
-    "                           odd) and stop bits (1, 2)\n"
-    "  --password N             demand the password N (0..9999)\n"
-    "  --load PROJECT.kr5       preload configuration and logic memory\n"
-    "  --name NAME              name in the port list (default vesk-sim-<pty>)\n"
-    "  --link PATH              also make PATH a symbolic link to the pty\n"
-    "  --catalogue FILE         hardware description file for fault codes\n"
-    "  --extra ADDR:TYPE        a module the configuration lacks\n"
-    "  --conflict ADDR:TYPE     a module of another type than configured\n"
-    "  --offline ADDR           a configured module that does not answer\n"
-    "  --unhealthy ADDR:INPUT   input INPUT (1-based) of the module at ADDR unhealthy\n"
-    "  --trip --fault --current --excluded   front-panel indicators on\n"
-    "  --events N --faults N --seed S        journal contents (default 64, 16, 1)\n"
-    "  --drop-every N --corrupt-every N --status1-every N --delay-ms MS --silent-after N\n"
-    "  --wire-baud B            replies take the line time of request and reply at B bit/s\n"
-    "  --lose-write ADDRESS     acknowledge the configuration piece holding byte ADDRESS\n"
-    "                           (0..32767) but keep its old bytes\n";
 
 SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   SimOptions options;
@@ -107,11 +82,12 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     const auto value = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size()) throw std::invalid_argument(option + ": value missing");
+      if (i + 1 >= arguments.size()) throw std::invalid_argument("Параметр " + option + " требует значения");
       return arguments[++i];
     };
     const auto count = [&]() { return static_cast<unsigned>(parseNumber(option, value(), 0, 1'000'000'000)); };
     if (option == "--help" || option == "-h") options.help = true;
+    else if (option == "--version") options.version = true;
     else if (option == "--rs485") options.line.rs485 = true;
     else if (option == "--unit") {
       options.units.push_back(parseUnitSpec(value()));
@@ -151,7 +127,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     else if (option == "--silent-after") options.line.faults.silentAfter = count();
     else if (option == "--wire-baud") options.wireBaud = static_cast<unsigned>(parseNumber(option, value(), 1, 10'000'000));
     else if (option == "--lose-write") options.device.loseWriteAt = static_cast<std::uint16_t>(parseNumber(option, value(), 0, 32767));
-    else throw std::invalid_argument("unknown option " + option);
+    else throw std::invalid_argument("Неизвестный параметр: " + option);
   }
   return options;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/program_help.h"
 #include "sim/device_line.h"
 #include "sim/pty_server.h"
 #include "sim/simulated_device.h"
@@ -32,10 +33,12 @@ struct SimOptions {
   // Units sharing one RS-485 line; empty: the one unit of --address.
   std::vector<UnitSpec> units;
   bool help = false;
+  bool version = false;
 };
 
 SimOptions parseSimOptions(const std::vector<std::string>& arguments);
 
-extern const char* const kSimUsage;
+// The help of vesk-sim: its --help and its manual page.
+help::HelpPage simHelpPage();
 
 }  // namespace vesk::sim

@@ -130,7 +130,7 @@ TEST(SimProgram, RefusesBadOptionsAndMissingFilesWithAMessage) {
       {{"--extra", "5"}, 2, "ADDR:VALUE"},
       {{"--unhealthy", "5:9"}, 2, "--unhealthy"},
       {{"--password", "10000"}, 2, "--password"},
-      {{"--wobble"}, 2, "unknown option"},
+      {{"--wobble"}, 2, "Неизвестный параметр: --wobble"},
       {{"--load", "/nonexistent/x.kr5"}, 1, "cannot open project file"},
   };
   for (const Case& c : cases) {

@@ -106,6 +106,15 @@ cp "$root/data/examples/substation.xml" design.xml
 win import design.xml -o win.substation.kr5 >/dev/null 2>win.import.err
 cmp -s lin.substation.kr5 win.substation.kr5 || { fail "import: other project bytes"; cat win.import.err; }
 both tree tree lin.substation.kr5
+# The help of every command comes from the same declarations in both tools.
+both help-write write --help
+both help-events events --help
+"$vesk" write lin.substation.kr5 --bogus >/dev/null 2>lin.bogus.err
+echo $? >lin.bogus.status
+win write lin.substation.kr5 --bogus >/dev/null 2>win.bogus.err
+echo $? >win.bogus.status
+[ "$(cat win.bogus.status)" = 2 ] || fail "a wrong option: exit status $(cat win.bogus.status) under Wine"
+cmp -s lin.bogus.err win.bogus.err || { fail "a wrong option: other message"; cat win.bogus.err; }
 both logic logic design.xml
 "$vesk" report lin.substation.kr5 >lin.report.out 2>/dev/null
 win report lin.substation.kr5 --pdf report.pdf >win.report.out 2>win.report.err
