@@ -204,7 +204,8 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
       error = kCliNoPortText;
       return nullptr;
     case ConnectionOutcome::NoAnswer:
-      error = kNoAnswerText;
+      // The link told why the port would not open; nothing more to say.
+      if (!link.portFailureTold()) error = kNoAnswerText;
       return nullptr;
     case ConnectionOutcome::PasswordCancelled:
       error = kCliPasswordNeededText;
@@ -242,7 +243,7 @@ void DeviceConnection::holdInterruptsForWrite() { cli::holdInterruptsForWrite();
 std::unique_ptr<DeviceConnection> connectDeviceOrReport(const ConnectionOptions& options) {
   std::string error;
   auto device = connectDevice(options, error);
-  if (!device) std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
+  if (!device && !error.empty()) std::fprintf(stderr, "Ошибка: %s\n", error.c_str());
   return device;
 }
 

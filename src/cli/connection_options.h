@@ -66,7 +66,8 @@ inline constexpr const char* kRepliesNotVerifiedText =
 // link mode and RS-485 fields, the connection test, the password. From
 // then until the connection ends, Ctrl+C cancels its reads. On
 // failure returns null and puts the user's message into error (for example
-// "Нет ответа от устройства").
+// "Нет ответа от устройства"); error stays empty when the link has already
+// told why the port could not be opened.
 std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options,
                                                 std::string& error);
 

@@ -150,11 +150,25 @@ TEST_F(VeskInterrupts, ReadOverALineThatChangesRepliesGivesTheExactImages) {
   EXPECT_TRUE(a.compare(0, 163840, b) == 0);
 }
 
-TEST_F(VeskInterrupts, APortThatIsNotThereSaysSo) {
-  const auto clock = runVesk(dir, {"clock", "--port", "/dev/no-such-adapter"});
-  EXPECT_NE(clock.exitCode, 0);
-  EXPECT_NE(clock.err.find("Ошибка соединения с устройством"), std::string::npos) << clock.err;
-  EXPECT_NE(clock.err.find("адаптер подключён"), std::string::npos) << clock.err;
+// Every device command tells a port that is not there once, with its cause
+// and remedy, and fails.
+TEST_F(VeskInterrupts, APortThatIsNotThereSaysSoOnce) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"clock"}, {"read", "-o", path("b.kr5")}, {"write", path("a.kr5")}, {"events"}, {"faults"}};
+  for (std::vector<std::string> args : commands) {
+    SCOPED_TRACE(args.front());
+    args.insert(args.end(), {"--port", "/dev/no-such-adapter"});
+    const auto r = runVesk(dir, args);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    std::size_t errorLines = 0;
+    for (std::size_t at = r.err.find("Ошибка"); at != std::string::npos;
+         at = r.err.find("Ошибка", at + 1))
+      if (at == 0 || r.err[at - 1] == '\n') ++errorLines;
+    EXPECT_EQ(errorLines, 1u) << r.err;
+    EXPECT_NE(r.err.find("Ошибка соединения с устройством"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("адаптер подключён"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Нет ответа"), std::string::npos) << r.err;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Exit statuses scripts rely on: vesk diff, vesk write with its backup,
-// vesk import of a design whose logic does not compile, vesk alone.
+// vesk import of a design whose logic does not compile or without a hardware
+// description, vesk alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +94,16 @@ TEST_F(TransfersCli, ImportOfLogicThatDoesNotCompileWritesNothing) {
   const auto errors = lines(r.err);
   ASSERT_EQ(errors.size(), 1u) << r.err;
   EXPECT_EQ(errors[0].rfind("Ошибка: Логика не скомпилирована", 0), 0u) << r.err;
+}
+
+TEST_F(TransfersCli, ImportWithoutAHardwareDescriptionFailsAndSaysWhereItLooked) {
+  const std::string missing = path("nowhere/zelvo_devs.xml");
+  const auto r = runVesk(
+      dir, {"import", example("small.xml"), "-o", path("a.kr5"), "--catalogue", missing});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "a.kr5"));
+  EXPECT_EQ(r.err.rfind("Ошибка: Не найден файл описания аппаратуры", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(missing), std::string::npos) << r.err;
 }
 
 TEST_F(TransfersCli, WithoutACommandUsageGoesToStandardErrorWithStatus2) {

@@ -66,10 +66,11 @@ struct CatalogueParameter {
   std::string SubIndex;
 };
 
-// Message texts (title "Error", error icon).
+// Message texts (title "Ошибка", error icon, as every other failure: a
+// missing or unreadable description fails the command that needed it).
 inline constexpr const char* kCatalogueMissingText = "Не найден файл описания аппаратуры";
 inline constexpr const char* kCatalogueUnreadableText = "Ошибка чтения файла описания аппаратуры";
-inline constexpr const char* kCatalogueMessageTitle = "Error";
+inline constexpr const char* kCatalogueMessageTitle = "Ошибка";
 
 // The bytes of a hardware description held in memory.
 struct CatalogueContents {

@@ -1,15 +1,15 @@
 #include "config/configuration_editor.h"
 
 #include <algorithm>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include <stdexcept>
-
 #include "config/configuration_image.h"
 #include "logic/logic_compiler.h"
-#include "text/integer_text.h"
 #include "text/cp1251.h"
+#include "text/integer_text.h"
 
 namespace vesk {
 namespace {
@@ -181,25 +181,26 @@ RefillCounts refill(ConfigurationEditor& editor, bool onlyUsed) {
 
     const std::string name = throughCodePage(block.name);
     const std::string address = std::to_string(block.address);
-    moduleLines.push_back(joinedLine(
-        block.orderPosition, {std::to_string(block.orderPosition), std::to_string(block.typeCode), name}));
+    moduleLines.push_back(joinedLine(block.orderPosition, {std::to_string(block.orderPosition),
+                                                           std::to_string(block.typeCode), name}));
     for (std::size_t k = 0; k < kInputEntries; ++k) {
       const InputEntry& in = block.inputs[k];
       if (in.entryKind != static_cast<std::uint8_t>(EntryKind::FosInput) &&
           in.entryKind != static_cast<std::uint8_t>(EntryKind::DinInput))
         continue;
-      Line line = joinedLine(in.orderPosition,
-                             {std::to_string(in.orderPosition), address, name, std::to_string(k + 1),
-                              throughCodePage(in.description), throughCodePage(in.identifier)});
+      Line line = joinedLine(
+          in.orderPosition, {std::to_string(in.orderPosition), address, name, std::to_string(k + 1),
+                             throughCodePage(in.description), throughCodePage(in.identifier)});
       (in.entryKind == static_cast<std::uint8_t>(EntryKind::FosInput) ? fosLines : dinLines)
           .push_back(std::move(line));
     }
     for (std::size_t k = 0; k < kOutputEntries; ++k) {
       const OutputEntry& out = block.outputs[k];
       if (out.entryKind != static_cast<std::uint8_t>(EntryKind::Output)) continue;
-      outLines.push_back(joinedLine(
-          out.orderPosition, {std::to_string(out.orderPosition), address, name, std::to_string(k + 1),
-                              throughCodePage(out.description), throughCodePage(out.identifier)}));
+      outLines.push_back(
+          joinedLine(out.orderPosition,
+                     {std::to_string(out.orderPosition), address, name, std::to_string(k + 1),
+                      throughCodePage(out.description), throughCodePage(out.identifier)}));
     }
     entry += span;
   }
@@ -258,7 +259,23 @@ void compileLogic(ConfigurationEditor& editor, Messages& messages, LogicRefusal 
   // The compiler tells its messages as they come; a compile whose image is
   // not the one kept holds them for the compile (or caller) that keeps it.
   RecordingMessages told;
-  LogicBuildResult result = BuildLogicImage(editor.logic, editor.links, told);
+  LogicBuildResult result;
+  if (editor.links.blocks != nullptr) {
+    // The compiler takes an output's relay from its 1-based number, as the
+    // import keeps it. Records loaded from the device hold the entry's 0-based
+    // position there instead, and the tables give the numbers back only at
+    // OK; the CAN address dialog compiles before that. The compile therefore
+    // sees every used output numbered by its position, which is the import's
+    // number folded into 1..20: the records themselves stay as they are.
+    auto view = std::make_unique<BlockTable>(*editor.links.blocks);
+    for (BlockRecord& block : *view)
+      for (std::size_t k = 0; k < block.outputs.size(); ++k)
+        if (block.outputs[k].entryKind == static_cast<std::uint8_t>(EntryKind::Output))
+          block.outputs[k].number = static_cast<std::uint8_t>(k + 1);
+    EditorLinks links = editor.links;
+    links.blocks = view.get();
+    result = BuildLogicImage(editor.logic, links, told);
+  }
   const bool refused = result.status == LogicBuildStatus::Refused;
   if (refusal == LogicRefusal::Kept) {
     editor.heldLogicMessages = std::move(told.entries);

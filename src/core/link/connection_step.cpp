@@ -36,7 +36,9 @@ ConnectionOutcome RunConnectionStep(TSprintM& link, const ConnectionChoice& choi
   if (link.ReadPasswordRequired(required) != kSuccess) {
     link.PortName.clear();
     link.Connected = 0;
-    messages.show("Ошибка", kNoAnswerText, MessageIcon::Error);
+    // A port that could not be opened was told with its cause and remedy:
+    // "no answer" would only contradict it.
+    if (!link.portFailureTold()) messages.show("Ошибка", kNoAnswerText, MessageIcon::Error);
     return ConnectionOutcome::NoAnswer;
   }
   link.PasswordRequired = required;

@@ -28,7 +28,8 @@ struct ConnectionChoice {
 
 enum class ConnectionOutcome {
   NoPortChosen,       // closes as cancelled, no message
-  NoAnswer,           // "Нет ответа от устройства" was shown
+  NoAnswer,           // "Нет ответа от устройства" was shown, or the port's cause
+                      // when it could not be opened (link.portFailureTold())
   PasswordCancelled,  // the password prompt was cancelled
   Connected,
 };

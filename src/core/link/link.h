@@ -123,6 +123,9 @@ class TSprintM {
   // The cause and remedy of the last failed open, for the connection dialog
   // (empty when the port opened).
   std::string lastPortOpenErrorText() const { return portOpenErrorText(LastPortOpenError); }
+  // Whether the last exchange told, through Notices, why the port could not
+  // be opened: its caller then adds no message of its own for that failure.
+  bool portFailureTold() const { return openNoticeShown_; }
   // Whether the replies of this connection are checked: always over RS-485,
   // over USB when the connection test found the unit sealing its replies.
   bool repliesVerified() const { return LinkMode == kLinkRs485 || UsbReplySeal.sealed(); }

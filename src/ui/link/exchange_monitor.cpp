@@ -4,9 +4,11 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,10 +28,12 @@ int TraceTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TraceTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole ||
-      static_cast<std::size_t>(index.row()) >= log_.size())
-    return {};
+  if (!index.isValid() || static_cast<std::size_t>(index.row()) >= log_.size()) return {};
   const TraceRow& row = log_.row(static_cast<std::size_t>(index.row()));
+  // The bytes are cut to their column: the hint holds them whole.
+  if (role == Qt::ToolTipRole && index.column() == Bytes && !row.bytes.empty())
+    return QString::fromStdString(hexBytes(row.bytes));
+  if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
     case Time:
       return QString::number(row.ms);
@@ -95,17 +99,31 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
   table_->setModel(model_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
-  table_->horizontalHeader()->setStretchLastSection(true);
+  // The bytes take the room left, however little: cut, never pushing the
+  // result out of view.
+  table_->horizontalHeader()->setSectionResizeMode(TraceTableModel::Bytes, QHeaderView::Stretch);
   table_->setWordWrap(false);
-  // Wide enough for a whole frame and a command with its target; the titles
-  // take what the header's font needs.
+  table_->setTextElideMode(Qt::ElideRight);
+  // Time, direction, a command with its target and the longest result keep
+  // their room; the bytes take what is left. The titles take what the
+  // header's font needs.
   const QFontMetrics metrics = table_->fontMetrics();
-  widenColumnsToTitles(
-      *table_,
-      {metrics.horizontalAdvance(QStringLiteral("000000000")),
-       metrics.horizontalAdvance(QStringLiteral("<<")),
-       metrics.horizontalAdvance(QString(43 * 3, QLatin1Char('0'))),
-       metrics.horizontalAdvance(QStringLiteral("ReadConfigImage: блок управления, адрес 0x0000"))});
+  const int cellMargins = 2 * table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+  const auto cell = [&](const QString& text) {
+    return metrics.horizontalAdvance(text) + cellMargins;
+  };
+  widenColumnsToTitles(*table_,
+                       {cell(QStringLiteral("000000000")), cell(QStringLiteral("<<")),
+                        cell(QStringLiteral("ReadConfigImage: блок управления, адрес 0x0000")),
+                        cell(QString::fromStdString(failureText(TraceFailure::Discarded, 0)))});
+
+  bytesLine_ = new QLabel(this);
+  bytesLine_->setObjectName(QStringLiteral("ChosenBytes"));
+  bytesLine_->setAccessibleName(QStringLiteral("Байты выбранной строки"));
+  bytesLine_->setWordWrap(true);
+  bytesLine_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { showChosenBytes(current.row()); });
 
   pause_ = new QPushButton(QStringLiteral("Пауза"), this);
   pause_->setObjectName(QStringLiteral("PauseTrace"));
@@ -136,6 +154,7 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(table_, 1);
+  layout->addWidget(bytesLine_);
   layout->addLayout(buttons);
 
   // Rows reach the view in batches: a read of thousands of frames would
@@ -143,12 +162,24 @@ ExchangeMonitor::ExchangeMonitor(TSprintM& link, Messages& messages, QWidget* pa
   refresh_ = new QTimer(this);
   refresh_->setInterval(200);
   connect(refresh_, &QTimer::timeout, this, [this] { refreshNow(); });
-  // Room for a whole frame's bytes, but never wider or taller than the
-  // screen: on a laptop the grid scrolls sideways instead.
-  QSize wanted(metrics.horizontalAdvance(QLatin1Char('0')) * 200, metrics.height() * 30);
+  QSize wanted = exchangeMonitorSize(metrics, QSize());
   if (const QScreen* screen = this->screen())
-    wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    wanted = exchangeMonitorSize(metrics, screen->availableGeometry().size());
   resize(wanted);
+}
+
+QSize exchangeMonitorSize(const QFontMetrics& metrics, const QSize& available) {
+  const QSize wanted(metrics.horizontalAdvance(QLatin1Char('0')) * 200, metrics.height() * 30);
+  return available.isEmpty() ? wanted : wanted.boundedTo(available * 9 / 10);
+}
+
+void ExchangeMonitor::showChosenBytes(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= log_.size()) {
+    bytesLine_->clear();
+    return;
+  }
+  bytesLine_->setText(
+      QString::fromStdString(hexBytes(log_.row(static_cast<std::size_t>(row)).bytes)));
 }
 
 ExchangeMonitor::~ExchangeMonitor() { detach(); }
@@ -162,6 +193,8 @@ void ExchangeMonitor::refreshNow() {
                      table_->verticalScrollBar()->value() == table_->verticalScrollBar()->maximum();
   model_->refresh(log_.takeDropped());
   if (atEnd) table_->scrollToBottom();
+  // Dropped or cleared rows move the chosen one: the line follows the view.
+  showChosenBytes(table_->currentIndex().row());
 }
 
 void ExchangeMonitor::showEvent(QShowEvent* event) {

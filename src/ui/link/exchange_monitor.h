@@ -1,7 +1,9 @@
 #pragma once
 // "Монитор обмена": every frame the link sends and receives, and why an
-// exchange failed, live while the window is open: time, direction, bytes,
-// the command and its target, result. "Пауза" stops keeping events,
+// exchange failed, live while the window is open: time, direction, the
+// command and its target, result, and last the bytes, cut to the room left
+// (the whole bytes in the cell's hint and in the line under the table for
+// the chosen row). "Пауза" stops keeping events,
 // "Очистить" forgets them, "Сохранить…" writes them in the trace file
 // format of `vesk --trace`. The link is traced only while the window is
 // shown; hidden, it costs the link nothing.
@@ -12,6 +14,8 @@
 #include "link/link.h"
 #include "link/trace_log.h"
 
+class QFontMetrics;
+class QLabel;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -22,7 +26,8 @@ namespace vesk::ui {
 class TraceTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Column { Time, Direction, Bytes, Command, Result, ColumnCount };
+  // What happened first; the bytes, the widest, last.
+  enum Column { Time, Direction, Command, Result, Bytes, ColumnCount };
   explicit TraceTableModel(const TraceLog& log, QObject* parent = nullptr)
       : QAbstractTableModel(parent), log_(log) {}
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +41,11 @@ class TraceTableModel : public QAbstractTableModel {
   const TraceLog& log_;
   int shown_ = 0;
 };
+
+// The monitor's first size for a screen whose free room is `available`
+// (logical pixels): room for a whole frame's bytes, but never more than
+// nine tenths of the screen, where the bytes are cut instead.
+QSize exchangeMonitorSize(const QFontMetrics& metrics, const QSize& available);
 
 class ExchangeMonitor : public QDialog {
   Q_OBJECT
@@ -51,6 +61,8 @@ class ExchangeMonitor : public QDialog {
   void refreshNow();
 
   QTableView* table() const { return table_; }
+  // The whole bytes of the chosen row, under the table.
+  QLabel* bytesLine() const { return bytesLine_; }
   QPushButton* pauseButton() const { return pause_; }
   QPushButton* clearButton() const { return clear_; }
   QPushButton* saveButton() const { return save_; }
@@ -61,12 +73,14 @@ class ExchangeMonitor : public QDialog {
 
  private:
   void detach();
+  void showChosenBytes(int row);
 
   TSprintM& link_;
   Messages& messages_;
   TraceLog log_;
   TraceTableModel* model_;
   QTableView* table_;
+  QLabel* bytesLine_;
   QPushButton* pause_;
   QPushButton* clear_;
   QPushButton* save_;

@@ -23,6 +23,7 @@
 
 #include "modules/module_logic_listing.h"
 #include "modules/module_quick_operations.h"
+#include "ui/modules/elided_path_label.h"
 #include "platform/user_places.h"
 #include "ui/app/window_geometry.h"
 
@@ -64,7 +65,7 @@ TAddUnitConf::TAddUnitConf(Messages& messages, fs::path settingsFolder, QWidget*
   settings_ = LoadSettings(settingsFolder / "config.dat", documentsFolderOrHome(), messages_,
                            removableMediaFolder());
   tempFolderEdit_->setText(text(settings_.tempFolder));
-  pathLabel_->setText(QString::fromUtf8(kPathCaption) + text(settings_.devFilesPath));
+  pathLabel_->setPath(text(settings_.devFilesPath));
   files_.loaded = false;
 
   settle_.setSingleShot(true);
@@ -95,7 +96,7 @@ void TAddUnitConf::buildLayout() {
   tempFolderButton_->setToolTip(QStringLiteral("Выбрать папку для временных файлов"));
   tempFolderButton_->setAccessibleName(tempFolderButton_->toolTip());
   connect(tempFolderButton_, &QToolButton::clicked, this, &TAddUnitConf::pickTempFolder);
-  pathLabel_ = new QLabel(QString::fromUtf8(kPathCaption), top);
+  pathLabel_ = new ElidedPathLabel(QString::fromUtf8(kPathCaption), top);
   pathLabel_->setObjectName(QStringLiteral("pathLabel"));
   topGrid->addWidget(fetchButton_, 0, 0);
   topGrid->addWidget(tempCaption, 0, 1);
@@ -213,7 +214,7 @@ void TAddUnitConf::fetch(bool mayAskForFolder) {
     };
   const FetchResult result = FetchModuleFiles(settings_, files_, environment, messages_);
   if (result.folderAdopted)
-    pathLabel_->setText(QString::fromUtf8(kPathCaption) + text(settings_.devFilesPath));
+    pathLabel_->setPath(text(settings_.devFilesPath));
   if (result.outcome == FetchOutcome::L6Loaded || result.outcome == FetchOutcome::L2Loaded) {
     showModuleData();
     if (result.outcome == FetchOutcome::L2Loaded) {

@@ -30,6 +30,8 @@ class QToolButton;
 
 namespace vesk::ui {
 
+class ElidedPathLabel;
+
 class TAddUnitConf : public QDialog {
   Q_OBJECT
  public:
@@ -80,7 +82,7 @@ class TAddUnitConf : public QDialog {
   QPushButton* fetchButton_ = nullptr;
   QLineEdit* tempFolderEdit_ = nullptr;
   QToolButton* tempFolderButton_ = nullptr;
-  QLabel* pathLabel_ = nullptr;
+  ElidedPathLabel* pathLabel_ = nullptr;
   QTabWidget* pages_ = nullptr;
   QPlainTextEdit* listing_ = nullptr;
   QSpinBox* addressEdit_ = nullptr;

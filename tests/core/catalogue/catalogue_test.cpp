@@ -148,7 +148,7 @@ TEST_F(CatalogueFile, MissingAndBrokenFilesAreReportedOnEveryLookup) {
   EXPECT_EQ(catalogue.FindError("0x01AB", e), 0);
   EXPECT_TRUE(catalogue.ListDeviceParameters(7).empty());
   ASSERT_EQ(messages_.entries.size(), 3u);
-  EXPECT_EQ(messages_.entries[0].title, "Error");
+  EXPECT_EQ(messages_.entries[0].title, "Ошибка");
   EXPECT_EQ(messages_.entries[0].icon, MessageIcon::Error);
   EXPECT_EQ(messages_.entries[0].text, "Не найден файл описания аппаратуры");
   EXPECT_EQ(messages_.entries[1].text, "Не найден файл описания аппаратуры");

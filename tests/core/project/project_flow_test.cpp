@@ -10,6 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "common/messages.h"
+#include "device/device_load.h"
 #include "device/device_tree.h"
 #include "project/import_flow.h"
 #include "project/project_file.h"
@@ -41,8 +42,8 @@ class TempDir {
  public:
   TempDir() {
     path_ = fs::temp_directory_path() /
-            ("vesk-project-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ("vesk-project-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -60,7 +61,8 @@ std::vector<std::uint8_t> readAll(const fs::path& file) {
 
 void writeAll(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::uint32_t logicLengthInImage(const LogicImage& image) {
@@ -124,11 +126,12 @@ TEST(ProjectFlow, CommandLineImportAndTreeMatchTheWindowFlow) {
     MainWindowState window;
     ASSERT_TRUE(window.importFile(kData / "examples" / example));
     const fs::path file = dir / (std::string(example) + ".kr5");
-    runAndCapture(std::string(VESK_CLI_PATH) + " import '" + (kData / "examples" / example).string() +
-                  "' -o '" + file.string() + "' --catalogue '" + catalogue + "'");
-    EXPECT_EQ(readAll(file), projectFileBytes(window.model->configurationImage,
-                                              window.model->logicImage, true,
-                                              window.model->blockCount, window.model->logicLength));
+    runAndCapture(std::string(VESK_CLI_PATH) + " import '" +
+                  (kData / "examples" / example).string() + "' -o '" + file.string() +
+                  "' --catalogue '" + catalogue + "'");
+    EXPECT_EQ(readAll(file),
+              projectFileBytes(window.model->configurationImage, window.model->logicImage, true,
+                               window.model->blockCount, window.model->logicLength));
     EXPECT_EQ(runAndCapture(std::string(VESK_CLI_PATH) + " tree '" + file.string() +
                             "' --catalogue '" + catalogue + "'"),
               formatDeviceTree(*window.model));
@@ -249,8 +252,8 @@ TEST(ImportFlow, CancelledOrFailedImportsLeaveTheConfigurationAsItWas) {
   const std::string tree = formatDeviceTree(*window.model);
 
   EXPECT_EQ(importConfigurationOutcome(window.owner(), window.catalogue,
-                                kData / "examples" / "substation.xml", window.messages,
-                                [](ConfigurationEditor&) { return false; }),
+                                       kData / "examples" / "substation.xml", window.messages,
+                                       [](ConfigurationEditor&) { return false; }),
             ImportOutcome::Cancelled);
   writeAll(dir / "broken.xml", {'<', 'P', 'r'});
   EXPECT_FALSE(window.importFile(dir / "broken.xml"));
@@ -280,12 +283,10 @@ TEST(ImportFlow, ADesignWithoutLogicLeavesNoEarlierLogicBehind) {
   TempDir dir;
   MainWindowState window;
   ASSERT_TRUE(window.importFile(kData / "examples" / "substation.xml"));
-  writeAll(dir / "plain.xml",
-           [] {
-             const std::string xml =
-                 "<Project><device type=\"6\" name=\"Реле\" number=\"1\"/></Project>";
-             return std::vector<std::uint8_t>(xml.begin(), xml.end());
-           }());
+  writeAll(dir / "plain.xml", [] {
+    const std::string xml = "<Project><device type=\"6\" name=\"Реле\" number=\"1\"/></Project>";
+    return std::vector<std::uint8_t>(xml.begin(), xml.end());
+  }());
   ASSERT_TRUE(window.importFile(dir / "plain.xml"));
   EXPECT_EQ(window.model->logicPresent, 0);
   EXPECT_EQ(window.model->logicLength, 0u);
@@ -313,7 +314,57 @@ TEST(EditFlow, EditingAnImportedConfigurationWithoutChangesGivesTheSameImages) {
     // The tree is rebuilt from the same records: the same nodes (unused
     // signal entries lose the load's "Нет данных" text with the rebuild).
     const std::string edited = formatDeviceTree(*window.model);
-    EXPECT_EQ(std::count(edited.begin(), edited.end(), '\n'), std::count(tree.begin(), tree.end(), '\n'));
+    EXPECT_EQ(std::count(edited.begin(), edited.end(), '\n'),
+              std::count(tree.begin(), tree.end(), '\n'));
+  }
+}
+
+// "Загрузить конфигурацию" keeps signal numbers as the entries' 0-based
+// positions, the import 1-based. The device holds what an import wrote; it
+// is loaded back and edited: unchanged, or with one block moved to a free
+// CAN address. Every compile (the CAN address dialog's and the one at OK)
+// drives the relays the same configuration drives when edited straight
+// after its import.
+TEST(EditFlow, AfterADeviceLoadTheEditorCompilesTheSameRelays) {
+  // The editor's review: moves the first block to the first free address
+  // (when `move`), keeps the logic image the move compiled, accepts.
+  const auto review = [](Messages& messages, bool move, LogicImage& afterMove) {
+    return [&messages, move, &afterMove](ConfigurationEditor& e) {
+      if (move) {
+        const auto occupancy = addressOccupancy(*e.links.blocks);
+        const auto free =
+            std::find(occupancy.begin(), occupancy.end(), 127) - occupancy.begin() + 1;
+        EXPECT_EQ(editAddress(e, 1, std::to_string(free), messages), CanAddressResult::Ok);
+        afterMove = *e.links.logicImage;
+        EXPECT_EQ(e.logicRefusal, "");
+      }
+      return accept(e, messages);
+    };
+  };
+  for (const char* example : kExamples) {
+    for (const bool move : {false, true}) {
+      SCOPED_TRACE(std::string(example) + (move ? ", one block moved" : ", unchanged"));
+      MainWindowState straight;
+      ASSERT_TRUE(straight.importFile(kData / "examples" / example));
+      const LogicImage device = straight.model->logicImage;
+      auto straightAfterMove = std::make_unique<LogicImage>();
+      ASSERT_TRUE(editConfiguration(straight.owner(), straight.messages,
+                                    review(straight.messages, move, *straightAfterMove)));
+
+      MainWindowState loaded;
+      ASSERT_TRUE(loaded.importFile(kData / "examples" / example));
+      ASSERT_TRUE(LoadDeviceModel(*loaded.model, loaded.catalogue, loaded.messages));
+      auto afterMove = std::make_unique<LogicImage>();
+      ASSERT_TRUE(editConfiguration(loaded.owner(), loaded.messages,
+                                    review(loaded.messages, move, *afterMove)));
+      EXPECT_EQ(loaded.model->logicImage, straight.model->logicImage);
+      if (move) {
+        // The dialog's compile gives the image OK then keeps.
+        EXPECT_EQ(*afterMove, loaded.model->logicImage);
+      } else {
+        EXPECT_EQ(loaded.model->logicImage, device);
+      }
+    }
   }
 }
 

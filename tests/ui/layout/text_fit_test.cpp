@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTableView>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "common/messages.h"
 #include "config/configuration_editor.h"
 #include "device/clock_record.h"
+#include "modules/ini_file.h"
+#include "platform/serial_port_factory.h"
 #include "project/import_flow.h"
 #include "ui/app/about_box.h"
 #include "ui/app/main_window.h"
@@ -197,8 +201,12 @@ TEST_F(TextsFit, DialogsOfTheLinkAndTheDevice) {
     EXPECT_TRUE(textsFit(about));
   }
   {
+    // A module folder deep down: its path is shortened, not cut.
     const fs::path programDir = dir_ / "module-setup";
     fs::create_directories(programDir);
+    fs::path deep = dir_;
+    for (int i = 0; i < 12; ++i) deep /= "папка_с_файлами_модуля_" + std::to_string(i);
+    writeIniValue(programDir / "config.dat", "MainParams", "DevFilesPath", deep.string());
     TAddUnitConf modules(messages, programDir, &window);
     EXPECT_TRUE(textsFit(modules));
   }
@@ -226,6 +234,25 @@ TEST_F(TextsFit, HelpWindowOnAPageAndAfterASearch) {
   help->search(QStringLiteral("ничегонеищется"));  // the list's own line
   EXPECT_TRUE(textsFit(*help));
   help->hide();
+}
+
+TEST_F(TextsFit, ExchangeMonitorShowsTheResultOnALaptopScreen) {
+  const auto port = makeSerialPort();
+  TSprintM link(*port);
+  ExchangeMonitor monitor(link, messages);
+  const qreal scale = monitor.devicePixelRatioF();
+  if (scale > 1.5) GTEST_SKIP() << "1366 x 768 at scale 2 leaves 683 pixels: the grid scrolls";
+  // The first size the monitor takes on a 1366 x 768 screen with a task bar.
+  monitor.resize(
+      exchangeMonitorSize(monitor.table()->fontMetrics(), (QSizeF(1366, 728) / scale).toSize()));
+  monitor.show();
+  QApplication::processEvents();
+  const QHeaderView* header = monitor.table()->horizontalHeader();
+  const int resultEnd = header->sectionViewportPosition(TraceTableModel::Result) +
+                        header->sectionSize(TraceTableModel::Result);
+  EXPECT_LE(resultEnd, monitor.table()->viewport()->width());
+  // What is left goes to the bytes, which are cut rather than pushed out.
+  EXPECT_LE(header->length(), monitor.table()->viewport()->width());
 }
 
 TEST_F(TextsFit, ConfigurationEditorWithEveryTabAndTheAddressDialog) {

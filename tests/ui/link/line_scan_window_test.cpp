@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -94,6 +95,15 @@ TEST_F(LineWindows, MonitorShowsEveryFrameWhileOpenAndSavesTheTrace) {
   EXPECT_EQ(model->index(0, TraceTableModel::Command).data().toString(),
             QStringLiteral("ReadClock: блок управления"));
   EXPECT_EQ(model->index(1, TraceTableModel::Result).data().toString(), QStringLiteral("ответ"));
+  // The bytes come last, whole in the hint and under the table for the
+  // chosen row.
+  EXPECT_EQ(TraceTableModel::Bytes, model->columnCount() - 1);
+  const QString sent = model->index(0, TraceTableModel::Bytes).data().toString();
+  EXPECT_TRUE(sent.startsWith(QStringLiteral("FF 00 00 05 E0"))) << sent.toStdString();
+  EXPECT_EQ(model->index(0, TraceTableModel::Bytes).data(Qt::ToolTipRole).toString(), sent);
+  EXPECT_TRUE(monitor.bytesLine()->text().isEmpty());
+  monitor.table()->selectRow(0);
+  EXPECT_EQ(monitor.bytesLine()->text(), sent);
 
   monitor.pauseButton()->click();
   ASSERT_EQ(link.ReadClock(out), kSuccess);
@@ -113,6 +123,7 @@ TEST_F(LineWindows, MonitorShowsEveryFrameWhileOpenAndSavesTheTrace) {
 
   monitor.clearButton()->click();
   EXPECT_EQ(model->rowCount(), 0);
+  EXPECT_TRUE(monitor.bytesLine()->text().isEmpty());
   monitor.hide();
   EXPECT_EQ(link.Trace, nullptr);
 }

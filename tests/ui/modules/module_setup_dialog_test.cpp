@@ -329,6 +329,31 @@ TEST_F(ModuleSetupDialogTest, FollowsTheDriveAsItComesAndGoes) {
   EXPECT_EQ(picks, 0);
 }
 
+TEST_F(ModuleSetupDialogTest, ALongPathIsShortenedInTheMiddleAndWholeInItsHint) {
+  open();
+  dialog->show();
+  const QSize usual = dialog->size();
+  dialog.reset();
+
+  fs::path deep = root;
+  for (int i = 0; i < 12; ++i) deep /= "папка_с_файлами_модуля_" + std::to_string(i);
+  deep /= "MODULE";
+  writeIniValue(root / "program" / "config.dat", "MainParams", "DevFilesPath", deep.string());
+  open();
+  dialog->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->size(), usual);  // the path does not widen the dialog
+  auto* path = dialog->findChild<QLabel*>("pathLabel");
+  const QString whole = QString::fromStdString(deep.string());
+  EXPECT_EQ(path->toolTip(), whole);
+  const QString shown = path->text();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("Путь к файлам устройства: /")))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("/MODULE"))) << shown.toStdString();
+  EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), path->contentsRect().width());
+}
+
 TEST_F(ModuleSetupDialogTest, ADriveMountedUnderTheMediaFolderIsFetchedAndAdopted) {
   fs::create_directories(root / "media" / "engineer");
   open();
