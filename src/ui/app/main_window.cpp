@@ -36,6 +36,7 @@
 #include "project/unattended_import.h"
 #include "reports/report_template.h"
 #include "ui/app/about_box.h"
+#include "ui/app/application_setup.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
 #include "ui/app/progress_bar_indicator.h"
@@ -149,7 +150,7 @@ void TForm1::build(MainWindowOptions options) {
   controller_ = std::make_unique<ConnectionController>(connection_.get(), messages_);
 
   setWindowTitle(QString::fromUtf8(kProgramTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/program.svg")));
+  setWindowIcon(QIcon(picturePath(QStringLiteral("program"))));
   installHelp(this, kHelpMainWindow);
 
   pages_ = new QTabWidget(this);
@@ -241,7 +242,7 @@ void TForm1::buildActions() {
     const Tool& tool = tools[static_cast<std::size_t>(i)];
     const QString hint = QString::fromUtf8(tool.hint);
     auto* action = new QAction(
-        QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(tool.icon))), hint, this);
+        QIcon(picturePath(QString::fromLatin1(tool.icon))), hint, this);
     action->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
     action->setToolTip(hint);
     action->setStatusTip(hint);

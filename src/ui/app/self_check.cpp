@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/app/main_window.h"
+#include "ui/app/start_file_opening.h"
 #include "ui/link/connection_dialog.h"
 #include "ui/reports/report_window.h"
 
@@ -100,6 +101,10 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   };
   MessageBoxWatch boxes(log);
   settle(300);
+  // As the program started: with a file, what it opened.
+  log << QStringLiteral("При запуске:");
+  for (const QString& line : describeShown(window)) log << QStringLiteral("  ") + line;
+  if (boxes.count != 0) fail(QStringLiteral("сообщение при запуске"));
 
   // "Загрузить конфигурацию": the connection dialog opens on demand and is
   // confirmed with the port it chose.
