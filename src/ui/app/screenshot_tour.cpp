@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -13,6 +15,7 @@
 
 #include "ui/app/about_box.h"
 #include "ui/app/main_window.h"
+#include "ui/app/text_fit.h"
 #include "ui/config/configuration_editor_window.h"
 #include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
@@ -31,9 +34,25 @@ void settle(int milliseconds) {
   loop.exec();
 }
 
-void save(QWidget& widget, const QDir& folder, const QString& name) {
+// The text-fit walk's findings over the tour, when it was asked for.
+struct TextFitWalk {
+  bool on = false;
+  int windows = 0;
+  std::vector<CutText> cuts;
+};
+TextFitWalk& textFitWalk() {
+  static TextFitWalk walk;
+  return walk;
+}
+
+// `ours` is false for Qt's own dialogs, which the walk leaves alone.
+void save(QWidget& widget, const QDir& folder, const QString& name, bool ours = true) {
   settle(150);
   widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
+  if (TextFitWalk& walk = textFitWalk(); walk.on && ours) {
+    ++walk.windows;
+    for (CutText& cut : cutTexts(widget)) walk.cuts.push_back(std::move(cut));
+  }
 }
 
 }  // namespace
@@ -41,6 +60,8 @@ void save(QWidget& widget, const QDir& folder, const QString& name) {
 void runScreenshotTour(TForm1& window, const QString& folderName) {
   QDir folder(folderName);
   folder.mkpath(QStringLiteral("."));
+  const QString textFitReport = qEnvironmentVariable(kTextFitReportVariable);
+  textFitWalk().on = !textFitReport.isEmpty();
   settle(300);
 
   // The connection button opens the dialog; it is grabbed as the user
@@ -124,12 +145,51 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
     }
   });
   window.showModuleSetup();
+  // The logic writer and the report of "Адреса CAN", each as it opens.
+  QTimer::singleShot(500, &window, [&folder] {
+    if (auto* writer = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      save(*writer, folder, QStringLiteral("logic-writer"));
+      writer->reject();
+    }
+  });
+  window.showLogicWriter();
+  QTimer::singleShot(1000, &window, [&folder] {
+    auto* report = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (report == nullptr) return;
+    save(*report, folder, QStringLiteral("report"));
+    // "Показать отчет": the laid-out report in the preview.
+    if (auto* show = report->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+      QTimer::singleShot(1500, report, [&folder] {
+        if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          save(*preview, folder, QStringLiteral("report-preview"), /*ours=*/false);
+          preview->reject();
+        }
+      });
+      show->click();
+    }
+    report->reject();
+  });
+  window.showReport();
   {
     TAboutBox about(&window);
     about.show();
     save(about, folder, QStringLiteral("about"));
   }
-  QCoreApplication::exit(0);
+  if (!textFitWalk().on) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  // One line per cut text; the last line counts the windows walked.
+  const TextFitWalk& walk = textFitWalk();
+  QFile report(textFitReport);
+  if (report.open(QIODevice::WriteOnly)) {
+    report.write(QByteArray::fromStdString(describe(walk.cuts)));
+    report.write(QStringLiteral("окон %1, обрезанных текстов %2\n")
+                     .arg(walk.windows)
+                     .arg(walk.cuts.size())
+                     .toUtf8());
+  }
+  QCoreApplication::exit(walk.cuts.empty() && report.error() == QFile::NoError ? 0 : 1);
 }
 
 }  // namespace vesk::ui
