@@ -103,10 +103,6 @@ Section "Программа"
 SectionEnd
 
 Section "Uninstall"
-  !include "${FILELIST}"
-  Delete "$INSTDIR\uninstall.exe"
-  RMDir "$INSTDIR"
-
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
 
   !insertmacro Dissociate "kr5" "vesk-configurator.kr5"
@@ -115,4 +111,9 @@ Section "Uninstall"
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; The program's folder last: when it is gone, all of the above is done.
+  !include "${FILELIST}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
 SectionEnd

@@ -34,6 +34,9 @@ linux_window=$3
 winbuild=$4
 winout=$5
 . "$here/wine_env.sh"
+# The Windows programs get the platform of their own (windows), whatever
+# the test run set for the Linux windows.
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "SKIPPED: MinGW-w64 (g++-mingw-w64-x86-64-posix) is not installed; scripts/install-deps.sh installs it"
@@ -212,8 +215,7 @@ start_sim --name wine-installed --load substation.kr5 || { echo "FAIL: the simul
 wine_link_port 7 "$port"
 programs="$WINEPREFIX/drive_c/Program Files/vesk-configurator"
 t=$(date +%s.%N)
-"$WINE" "$setup" /S >install.out 2>&1
-"$WINESERVER" -w
+"$WINE" "$setup" /S >install.out 2>&1 || fail "the silent install (status $?)"
 printf 'silent install in %.1f s\n' "$(seconds_since "$t")"
 [ -x "$programs/vesk-configurator.exe" ] || fail "nothing installed in Program Files"
 [ -f "$programs/zelvo_devs.xml" ] && [ -f "$programs/examples/substation.xml" ] &&
@@ -232,8 +234,13 @@ check installed "C:\\Program Files\\vesk-configurator\\vesk-configurator.exe"
 [ -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/vesk-configurator/config.dat ] ||
   fail "no config.dat in %APPDATA%\\vesk-configurator"
 t=$(date +%s.%N)
+# The uninstaller runs from a copy of itself in the temp folder and returns
+# at once: the folder's going is waited for.
 "$WINE" "$programs/uninstall.exe" /S >uninstall.out 2>&1
-"$WINESERVER" -w
+for _ in $(seq 600); do
+  [ -e "$programs" ] || break
+  sleep 0.1
+done
 printf 'silent uninstall in %.1f s\n' "$(seconds_since "$t")"
 [ ! -e "$programs" ] || { fail "left in Program Files:"; find "$programs" | head; }
 ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/"*.lnk >/dev/null 2>&1 &&

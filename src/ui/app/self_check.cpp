@@ -120,7 +120,10 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
     }
   });
   confirm.start();
+  QElapsedTimer loading;
+  loading.start();
   window.loadConfiguration();
+  const qint64 loadMs = loading.elapsed();
   confirm.stop();
   int configured = 0;
   int unknown = 0;
@@ -130,10 +133,11 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   }
   log << QStringLiteral(
              "Загрузить конфигурацию: соединение %1, блоков в конфигурации %2, "
-             "неизвестных устройств %3")
+             "неизвестных устройств %3, время %4 мс")
              .arg(window.link().Connected ? QStringLiteral("есть") : QStringLiteral("нет"))
              .arg(configured)
-             .arg(unknown);
+             .arg(unknown)
+             .arg(loadMs);
   if (!window.link().Connected) fail(QStringLiteral("нет соединения с устройством"));
   if (configured == 0) fail(QStringLiteral("в дереве нет блоков конфигурации"));
   if (unknown != 0) fail(QStringLiteral("блоки попали в \"Неизвестные устройства\""));
