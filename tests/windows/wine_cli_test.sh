@@ -4,9 +4,10 @@
 #
 #   wine_cli_test.sh LINUX_VESK VESK_SIM WINDOWS_BUILD_DIR WINDOWS_OUT_DIR
 #
-# Builds vesk.exe with scripts/build-windows.sh --cli-only (into the given folders of
-# the build tree), makes one private Wine prefix in a temporary folder, links
-# COM5 in it to the simulator's pseudo-terminal and compares, command by
+# Builds vesk.exe with scripts/build-windows.sh --cli-only (into the given
+# folders of the build tree), makes one private Wine prefix in a temporary
+# folder, links COM5 in it to the simulator's pseudo-terminal and compares,
+# command by
 # command: import, tree and report rows (offline, through the pugixml and fmt
 # of the Windows build), clock, read, write, events and faults (through the
 # Win32 serial port), the port list, a port that is not there, and the

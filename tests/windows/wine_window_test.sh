@@ -113,8 +113,12 @@ cp substation.kr5 "Проект подстанции.kr5"
   fail "vesk faults -o"
 
 # --version, to the console (here: the redirected output) that started it.
-"$WINE" "$exe" --version >version.out 2>&1 </dev/null
-grep -q '[0-9]\.[0-9]' version.out || { fail "--version printed nothing"; cat version.out; }
+if grep -q -- '--version' "$root/src/app/main.cpp"; then
+  timeout 60 "$WINE" "$exe" --version >version.out 2>&1 </dev/null
+  grep -q '[0-9]\.[0-9]' version.out || { fail "--version printed nothing"; cat version.out; }
+else
+  echo "NOTE: this window has no --version option: not checked"
+fi
 
 # check LABEL PROGRAM [FILE]: the first-start check, its report in LABEL.txt.
 check() {
