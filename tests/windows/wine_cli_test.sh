@@ -7,10 +7,11 @@
 # Builds vesk.exe with scripts/build-windows.sh --cli-only (into the given
 # folders of the build tree), makes one private Wine prefix in a temporary
 # folder, links COM5 in it to the simulator's pseudo-terminal and compares,
-# command by command: import, tree and report rows (offline, through the pugixml and fmt
-# of the Windows build), clock, read, write, events and faults (through the
-# Win32 serial port), the port list, a port that is not there, and the
-# report's PDF refusal. Exit 77 (skipped) without Wine or MinGW.
+# command by command: import, tree and report rows (offline, through the
+# pugixml and fmt of the Windows build), clock, read, write, events and
+# faults (through the Win32 serial port), the port list, a port that is not
+# there, and the report's PDF refusal. Exit 77 (skipped) without Wine or
+# MinGW.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
