@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <system_error>
 
+#include "platform/native_path.h"
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -17,7 +19,7 @@ namespace vesk {
 namespace {
 
 std::filesystem::path toPath(const QString& folder) {
-  return std::filesystem::path(QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
+  return toNativePath(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "project/project_file.h"
 #include "project/unattended_import.h"
 #include "reports/report_template.h"
+#include "platform/native_path.h"
 #include "ui/app/about_box.h"
 #include "ui/app/application_setup.h"
 #include "ui/app/help.h"
@@ -67,9 +68,7 @@ constexpr int kStartupDelayMs = 500;
 constexpr const char* kAutomationNotWrittenText =
     "Конфигурация не записана в устройство: нет соединения с устройством";
 
-std::filesystem::path toPath(const QString& file) {
-  return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
+std::filesystem::path toPath(const QString& file) { return toNativePath(file); }
 
 constexpr const char* kCancelHint =
     "Прервать чтение из устройства (Esc). Запись в устройство прервать нельзя";

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "catalogue/catalogue.h"
+#include "platform/native_path.h"
 #include "ui/app/main_window.h"
 #include "ui/app/start_file_opening.h"
 #include "ui/link/connection_dialog.h"
@@ -109,7 +110,7 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   // "Загрузить конфигурацию": the connection dialog opens on demand and is
   // confirmed with the port it chose.
   log << QStringLiteral("Описание аппаратуры: ") +
-             QFile::decodeName(QByteArray::fromStdString(window.catalogue().path().string()));
+             fromNativePath(window.catalogue().path());
   int before = boxes.count;
   QTimer confirm;
   confirm.setInterval(50);
@@ -167,7 +168,7 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
         auto* report = qobject_cast<TForm3*>(&dialog);
         if (report == nullptr) return;
         log << QStringLiteral("Шаблон отчета: ") +
-                   QFile::decodeName(QByteArray::fromStdString(report->templatePath().string()));
+                   fromNativePath(report->templatePath());
         if (const auto laidOut = report->prepareReport())
           reportPages = static_cast<int>(laidOut->pages.size());
       });

@@ -1,10 +1,10 @@
 #include "ui/app/start_file_opening.h"
 
-#include <QFile>
 #include <QTabWidget>
 #include <filesystem>
 #include <optional>
 
+#include "platform/native_path.h"
 #include "ui/app/main_window.h"
 #include "ui/journals/journal_file_dialog.h"
 #include "ui/journals/journal_sub_page.h"
@@ -20,11 +20,7 @@ void openStartFile(TForm1& window, StartFileKind kind, const QString& file) {
   if (kind != StartFileKind::EventJournal && kind != StartFileKind::FaultJournal) return;
   JournalsPage& page = *window.journalsPage();
   // The journal command's own path, its dialog answered with this file once.
-#ifdef _WIN32
-  const std::filesystem::path path(file.toStdWString());
-#else
-  const std::filesystem::path path(QFile::encodeName(file).toStdString());
-#endif
+  const std::filesystem::path path = toNativePath(file);
   page.setFileChooser([path](const FileRequest&) { return std::optional(path); });
   const bool events = kind == StartFileKind::EventJournal;
   if (events)

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "common/data_file.h"
+#include "platform/native_path.h"
 #include "render/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/signal_map_report.h"
@@ -34,7 +35,7 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
       info_(info),
       messages_(messages),
       template_(
-          lookUpDataFile(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+          lookUpDataFile(toNativePath(QCoreApplication::applicationDirPath()),
                          kReportTemplateFileName)) {
   setWindowTitle(QStringLiteral("Отчет Сигналы MODBUS и CAN адреса"));
   resize(1055, 736);
