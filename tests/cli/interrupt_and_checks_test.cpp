@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -58,6 +59,19 @@ class RunningVesk {
   pid_t pid_ = -1;
 };
 
+// Waits, with a generous deadline, until the trace `vesk --trace` writes
+// holds more lines than the connection test's two: the command has begun
+// its own frames, so Ctrl+C now meets the command and not the start-up.
+bool commandUnderway(const fs::path& trace) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string text = readWhole(trace);
+    if (std::count(text.begin(), text.end(), '\n') > 2) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 class VeskInterrupts : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,10 +93,10 @@ class VeskInterrupts : public ::testing::Test {
 TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
   // At 115200 bit/s on the wire a whole read takes half a minute.
   SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "115200"});
-  RunningVesk read(dir / "err.txt",
-                   {"read", "--full", "-o", path("b.kr5"), "--port", sim.port()});
+  RunningVesk read(dir / "err.txt", {"read", "--full", "-o", path("b.kr5"), "--port", sim.port(),
+                                     "--trace", path("trace.txt")});
   ASSERT_TRUE(read.started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(commandUnderway(dir / "trace.txt"));
   read.interrupt();
   const int status = read.wait(std::chrono::seconds(10));
   const std::string err = readWhole(dir / "err.txt");
@@ -98,14 +112,20 @@ TEST_F(VeskInterrupts, CtrlCDuringAReadLeavesNoFileAndFails) {
 
 TEST_F(VeskInterrupts, CtrlCDuringAWriteLetsItFinish) {
   // A device that holds a configuration: its backup takes the used pieces
-  // only, and Ctrl+C comes while the images are being written.
+  // only. Ctrl+C comes once the command sends its own frames, when the
+  // write already holds it.
   SimProcess sim({"--load", path("a.kr5"), "--wire-baud", "19200"});
-  RunningVesk write(dir / "err.txt", {"write", path("a.kr5"), "--port", sim.port()});
+  RunningVesk write(dir / "err.txt",
+                    {"write", path("a.kr5"), "--port", sim.port(), "--trace", path("trace.txt")});
   ASSERT_TRUE(write.started());
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(commandUnderway(dir / "trace.txt"));
   write.interrupt();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  write.interrupt();  // twice: still no way out
+  // Twice, once the first was heard: still no way out.
+  const auto heard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (readWhole(dir / "err.txt").find("продолжается") == std::string::npos &&
+         std::chrono::steady_clock::now() < heard)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  write.interrupt();
   const int status = write.wait(std::chrono::seconds(60));
   const std::string err = readWhole(dir / "err.txt");
   ASSERT_NE(err.find("продолжается и не может быть прервана"), std::string::npos)
