@@ -54,8 +54,8 @@ QString setUpFont() {
   }
 #endif
   if (!hasCyrillic(QFontInfo(font).family())) {
-    for (const char* family : {"Segoe UI", "Tahoma", "DejaVu Sans", "Noto Sans",
-                               "Liberation Sans", "Arial"}) {
+    for (const char* family :
+         {"Segoe UI", "Tahoma", "DejaVu Sans", "Noto Sans", "Liberation Sans", "Arial"}) {
       const QString name = QString::fromLatin1(family);
       if (QFontDatabase::hasFamily(name) && hasCyrillic(name)) {
         font.setFamily(name);

@@ -182,8 +182,7 @@ void TForm1::buildActions() {
   for (int i = 0; i < kToolButtonCount; ++i) {
     const Tool& tool = tools[static_cast<std::size_t>(i)];
     const QString hint = QString::fromUtf8(tool.hint);
-    auto* action = new QAction(
-        QIcon(picturePath(QString::fromLatin1(tool.icon))), hint, this);
+    auto* action = new QAction(QIcon(picturePath(QString::fromLatin1(tool.icon))), hint, this);
     action->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
     action->setToolTip(hint);
     action->setStatusTip(hint);

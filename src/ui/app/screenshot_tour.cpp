@@ -17,8 +17,8 @@
 #include "ui/app/main_window.h"
 #include "ui/app/text_fit.h"
 #include "ui/config/configuration_editor_window.h"
-#include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
+#include "ui/device/device_view.h"
 #include "ui/journals/journals_page.h"
 #include "ui/link/connection_dialog.h"
 #include "ui/link/exchange_monitor.h"
@@ -87,10 +87,12 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   // One of its light sensors: the signal's own rows, its node open in the tree.
   if (const int sensor = firstOf(NodeKind::InputSignal); sensor >= 0) {
     if (auto* view = window.deviceView()->findChild<QTreeView*>(QStringLiteral("TreeView1"))) {
-      const QModelIndex found = view->model()->match(
-          view->model()->index(0, 0), Qt::DisplayRole,
-          QString::fromStdString(tree[static_cast<std::size_t>(sensor)].text), 1,
-          Qt::MatchExactly | Qt::MatchRecursive).value(0);
+      const QModelIndex found =
+          view->model()
+              ->match(view->model()->index(0, 0), Qt::DisplayRole,
+                      QString::fromStdString(tree[static_cast<std::size_t>(sensor)].text), 1,
+                      Qt::MatchExactly | Qt::MatchRecursive)
+              .value(0);
       if (found.isValid()) {
         view->scrollTo(found);
         view->setCurrentIndex(found);

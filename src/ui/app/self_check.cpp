@@ -109,8 +109,7 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
 
   // "Загрузить конфигурацию": the connection dialog opens on demand and is
   // confirmed with the port it chose.
-  log << QStringLiteral("Описание аппаратуры: ") +
-             fromNativePath(window.catalogue().path());
+  log << QStringLiteral("Описание аппаратуры: ") + fromNativePath(window.catalogue().path());
   int before = boxes.count;
   QTimer confirm;
   confirm.setInterval(50);
@@ -162,16 +161,15 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   // "Адреса CAN": the report window opens and its template lays the report out.
   before = boxes.count;
   int reportPages = -1;
-  const QString opened = openAndClose(
-      [&window] { window.toolAction(14)->trigger(); },
-      [&reportPages, &log](QDialog& dialog) {
-        auto* report = qobject_cast<TForm3*>(&dialog);
-        if (report == nullptr) return;
-        log << QStringLiteral("Шаблон отчета: ") +
-                   fromNativePath(report->templatePath());
-        if (const auto laidOut = report->prepareReport())
-          reportPages = static_cast<int>(laidOut->pages.size());
-      });
+  const QString opened = openAndClose([&window] { window.toolAction(14)->trigger(); },
+                                      [&reportPages, &log](QDialog& dialog) {
+                                        auto* report = qobject_cast<TForm3*>(&dialog);
+                                        if (report == nullptr) return;
+                                        log << QStringLiteral("Шаблон отчета: ") +
+                                                   fromNativePath(report->templatePath());
+                                        if (const auto laidOut = report->prepareReport())
+                                          reportPages = static_cast<int>(laidOut->pages.size());
+                                      });
   log << QStringLiteral("Адреса CAN: открыто окно «%1», страниц отчета %2")
              .arg(opened)
              .arg(reportPages);

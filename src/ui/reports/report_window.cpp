@@ -34,9 +34,8 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
       model_(model),
       info_(info),
       messages_(messages),
-      template_(
-          lookUpDataFile(toNativePath(QCoreApplication::applicationDirPath()),
-                         kReportTemplateFileName)) {
+      template_(lookUpDataFile(toNativePath(QCoreApplication::applicationDirPath()),
+                               kReportTemplateFileName)) {
   setWindowTitle(QStringLiteral("Отчет Сигналы MODBUS и CAN адреса"));
   resize(1055, 736);
 
