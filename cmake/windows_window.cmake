@@ -8,6 +8,7 @@
 #                                      qt6-translations-l10n) compiled in
 #   vesk_windows_program(TARGET)       a GUI program linked statically, with
 #                                      its icon and manifest
+enable_language(RC)
 find_program(VESK_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(VESK_ICOTOOL icotool REQUIRED)
 set(VESK_QT_TRANSLATIONS_DIR /usr/share/qt6/translations CACHE PATH
@@ -56,7 +57,6 @@ function(vesk_embed_qt_translations target)
 endfunction()
 
 function(vesk_windows_program target)
-  enable_language(RC)
   set(ico ${CMAKE_BINARY_DIR}/pictures/${target}.ico)
   set(sizes 16 24 32 48 64 256)
   set(commands)
