@@ -69,7 +69,7 @@ if [ "$window" = yes ]; then
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DVESK_BUILD_GUI=ON >/dev/null
-  cmake --build "$window_build" --target vesk-configurator -j"$(nproc)"
+  cmake --build "$window_build" --target vesk-configurator vesk_data -j"$(nproc)"
   x86_64-w64-mingw32-strip -o "$out/vesk-configurator.exe" "$window_build/vesk-configurator.exe"
   cp "$window_build/pictures/vesk-configurator.ico" "$out/vesk-configurator.ico"
 fi
