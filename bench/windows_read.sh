@@ -22,7 +22,7 @@ vesk="$root/$build/vesk"
 . tests/windows/wine_env.sh
 [ -x "$sim" ] && [ -x "$vesk" ] || { echo "Build first: ./scripts/build.sh" >&2; exit 1; }
 wine_find || { echo "Wine is missing: scripts/install-deps.sh" >&2; exit 1; }
-VESK_WINDOWS_BUILD_DIR="$root/$build/windows-build" scripts/build-windows.sh "$root/$build/windows" >/dev/null ||
+VESK_WINDOWS_BUILD_DIR="$root/$build/windows-build" scripts/build-windows.sh --cli-only "$root/$build/windows" >/dev/null ||
   { echo "vesk.exe did not build" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vesk-wine-bench.XXXXXX")

@@ -36,6 +36,23 @@ if [ -x "$build/vesk-configurator" ]; then
     fi
   done
 fi
+# The desktop entry opens the three file types the MIME file declares, the
+# file passed as its one argument.
+dpkg-deb -x "$deb" unpacked
+desktop=unpacked/usr/share/applications/vesk-configurator.desktop
+mime=unpacked/usr/share/mime/packages/vesk-configurator.xml
+grep -qx 'Exec=vesk-configurator %f' "$desktop" || { echo "the desktop entry does not pass the file"; status=1; }
+types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' ')
+for extension in kr5 ke5 kf5; do
+  type=$(grep -B4 "pattern=\"\*\.$extension\"" "$mime" | sed -n 's/.*mime-type type="\([^"]*\)".*/\1/p')
+  if [ -z "$type" ]; then
+    echo "the MIME file declares no type for .$extension"
+    status=1
+  elif ! grep -qw -- "$type" <<<"$types"; then
+    echo "the desktop entry does not open $type (.$extension)"
+    status=1
+  fi
+done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 if ! grep -q 'libqt6core6' <<<"$depends"; then

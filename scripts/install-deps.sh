@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n qt6-qpa-plugins libqt6svg6
   xvfb xauth poppler-utils man-db groff-base
   g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip bc
+  qt6-base-dev-tools perl nsis librsvg2-bin icoutils fonts-dejavu-core xdotool
 )
 
 missing=()

@@ -1,6 +1,7 @@
-// vesk-configurator: the window. Started with a design export as its first
-// argument it imports it, writes it into the device and quits; any failure
-// leaves the window open and the program ends non-zero later.
+// vesk-configurator: the window. Started with a file it opens it by its
+// type: a project, an event or fault journal; any other file is taken for a
+// design export, imported, written into the device, and the program quits;
+// any failure leaves the window open and the program ends non-zero later.
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "app/command_line_answers.h"
+#include "app/parent_console.h"
+#include "app/start_file.h"
 #include "ui/app/application_setup.h"
 #include "ui/app/main_window.h"
 #include "ui/app/screenshot_tour.h"
 #include "ui/app/self_check.h"
+#include "ui/app/start_file_opening.h"
 #include "ui/logic/logic_writer_dialog.h"
 #include "ui/reports/report_window.h"
 
@@ -23,10 +27,16 @@ int run(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("vesk-configurator"));
   vesk::ui::setUpRussian(application);
   vesk::ui::nameGroupsForScreenReaders(application);
+  vesk::ui::setUpFont();
 
   vesk::ui::MainWindowOptions options;
   const QStringList words = QApplication::arguments();
-  for (qsizetype i = 1; i < words.size(); ++i) options.arguments.push_back(words[i].toStdString());
+  const vesk::StartFileKind startKind = words.size() > 1
+                                            ? vesk::startFileKind(words[1].toStdString())
+                                            : vesk::StartFileKind::DesignExport;
+  if (startKind == vesk::StartFileKind::DesignExport)
+    for (qsizetype i = 1; i < words.size(); ++i)
+      options.arguments.push_back(words[i].toStdString());
 
   vesk::ui::TForm1 window(std::move(options));
   // The logic writer and the report exist from the start, hidden; their
@@ -46,6 +56,11 @@ int run(QApplication& application) {
     QTimer::singleShot(0, &window, [&window, report] {
       vesk::ui::runSelfCheck(window, QString::fromLocal8Bit(report));
     });
+  // After the check has begun to watch for message boxes.
+  if (startKind != vesk::StartFileKind::DesignExport)
+    QTimer::singleShot(0, &window, [&window, startKind, file = words[1]] {
+      vesk::ui::openStartFile(window, startKind, file);
+    });
 
   const int status = QApplication::exec();
   return status != 0 ? status : window.exitStatus();
@@ -54,6 +69,7 @@ int run(QApplication& application) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  vesk::attachToParentConsole();
   if (int status = 0; vesk::app::answerCommandLine(argc, argv, status)) return status;
   QApplication application(argc, argv);
   try {

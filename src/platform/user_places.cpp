@@ -7,11 +7,19 @@
 #include <QStandardPaths>
 #include <system_error>
 
+#include "platform/native_path.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "modules/device_files_drive.h"
+#endif
+
 namespace vesk {
 namespace {
 
 std::filesystem::path toPath(const QString& folder) {
-  return std::filesystem::path(QFile::encodeName(QDir::toNativeSeparators(folder)).toStdString());
+  return toNativePath(QDir::toNativeSeparators(folder));
 }
 
 }  // namespace
@@ -32,7 +40,14 @@ std::filesystem::path documentsFolderOrHome() {
 std::string removableMediaFolder(const std::vector<std::filesystem::path>& mountRoots) {
 #ifdef _WIN32
   (void)mountRoots;
-  return "E:\\";
+  std::vector<DriveLetter> drives;
+  const DWORD present = ::GetLogicalDrives();
+  for (int i = 0; i < 26; ++i) {
+    if ((present & (DWORD{1} << i)) == 0) continue;
+    const wchar_t root[] = {static_cast<wchar_t>(L'A' + i), L':', L'\\', L'\0'};
+    drives.push_back({static_cast<char>('A' + i), ::GetDriveTypeW(root) == DRIVE_REMOVABLE});
+  }
+  return chooseDeviceFilesDrive(drives);
 #else
   QString user = qEnvironmentVariable("USER");
   if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");

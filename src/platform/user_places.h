@@ -19,9 +19,9 @@ std::filesystem::path userSettingsFolder();
 std::filesystem::path documentsFolderOrHome();
 
 // Where a module's drive appears, with the platform's separators: on Windows
-// "E:\"; elsewhere the user's folder under the first of `mountRoots` that
-// has one (/media/USER on Debian, /run/media/USER on others), else under the
-// first root.
+// the first removable drive, else "E:\"; elsewhere the user's folder under
+// the first of `mountRoots` that has one (/media/USER on Debian,
+// /run/media/USER on others), else under the first root.
 std::string removableMediaFolder(const std::vector<std::filesystem::path>& mountRoots = {
                                      "/media", "/run/media"});
 

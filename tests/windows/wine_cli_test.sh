@@ -4,13 +4,14 @@
 #
 #   wine_cli_test.sh LINUX_VESK VESK_SIM WINDOWS_BUILD_DIR WINDOWS_OUT_DIR
 #
-# Builds vesk.exe with scripts/build-windows.sh (into the given folders of
-# the build tree), makes one private Wine prefix in a temporary folder, links
-# COM5 in it to the simulator's pseudo-terminal and compares, command by
-# command: import, tree and report rows (offline, through the pugixml and fmt
-# of the Windows build), clock, read, write, events and faults (through the
-# Win32 serial port), the port list, a port that is not there, and the
-# report's PDF refusal. Exit 77 (skipped) without Wine or MinGW.
+# Builds vesk.exe with scripts/build-windows.sh --cli-only (into the given
+# folders of the build tree), makes one private Wine prefix in a temporary
+# folder, links COM5 in it to the simulator's pseudo-terminal and compares,
+# command by command: import, tree and report rows (offline, through the
+# pugixml and fmt of the Windows build), clock, read, write, events and
+# faults (through the Win32 serial port), the port list, a port that is not
+# there, and the report's PDF refusal. Exit 77 (skipped) without Wine or
+# MinGW.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -37,7 +38,7 @@ fail() {
 seconds_since() { echo "$(date +%s.%N) - $1" | bc; }
 
 t=$(date +%s.%N)
-VESK_GUIDE_DIR="$(dirname "$vesk")/guide" VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" "$winout" >"$winbuild.log" 2>&1 ||
+VESK_GUIDE_DIR="$(dirname "$vesk")/guide" VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" --cli-only "$winout" >"$winbuild.log" 2>&1 ||
   { cat "$winbuild.log"; echo "FAIL: scripts/build-windows.sh"; exit 1; }
 printf 'vesk.exe built in %.1f s\n' "$(seconds_since "$t")"
 exe="$winout/vesk.exe"

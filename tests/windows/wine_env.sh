@@ -6,6 +6,9 @@
 #                        wineserver kept running until wine_stop
 #   wine_link_port N DEV dosdevices/comN -> DEV
 #   wine_stop            ends this prefix's wineserver (nobody else's)
+#   wine_only_port N     no serial port in the prefix but COM N
+#   wine_sans_font       a sans face with Cyrillic as the prefix's system font
+#   xvfb_start/xvfb_stop a virtual screen of its own (DISPLAY)
 
 wine_find() {
   WINE=$(command -v wine64 || command -v wine || true)
@@ -35,4 +38,57 @@ wine_link_port() {
 
 wine_stop() {
   [ -n "${WINEPREFIX:-}" ] && [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k >/dev/null 2>&1 || true
+}
+
+# wine_only_port N: the prefix lists no serial port but COM N (linked
+# later): the ports Wine found on this machine (/dev/ttyS*) are unlinked, so
+# that the automatic port choice takes the simulator's.
+wine_only_port() {
+  local link
+  for link in "$WINEPREFIX"/dosdevices/com*; do
+    [ -L "$link" ] && [ "$(basename "$link")" != "com$1" ] && rm -f "$link"
+  done
+  "$WINE" reg delete 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /va /f >/dev/null 2>&1 || true
+}
+
+# wine_sans_font: the prefix gets a sans face with Cyrillic (DejaVu Sans,
+# fonts-dejavu-core) as its system font: Wine's own Tahoma is not installed
+# here, and its dialog font would fall back to a serif face for Cyrillic.
+wine_sans_font() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" face
+  mkdir -p "$fonts"
+  for face in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    [ -f "/usr/share/fonts/truetype/dejavu/$face" ] && cp "/usr/share/fonts/truetype/dejavu/$face" "$fonts/"
+  done
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "DejaVu Sans" /f >/dev/null 2>&1
+  done
+}
+
+# xvfb_start: a virtual screen of its own (DISPLAY exported) for Wine's
+# windows; xvfb_stop ends it.
+xvfb_pid=
+xvfb_start() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+  done
+  return 1
+}
+
+xvfb_stop() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  xvfb_pid=
 }

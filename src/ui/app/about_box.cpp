@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/app/application_setup.h"
+
 #ifndef VESK_VERSION_STRING
 #define VESK_VERSION_STRING "0.0.0.0"
 #endif
@@ -31,7 +33,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   picture->setObjectName(QStringLiteral("ProgramIcon"));
   // Drawn from the SVG at the screen's scale: sharp on any screen.
   picture->setPixmap(
-      QIcon(QStringLiteral(":/icons/program.svg")).pixmap(QSize(64, 64), devicePixelRatioF()));
+      QIcon(picturePath(QStringLiteral("program"))).pixmap(QSize(64, 64), devicePixelRatioF()));
   picture->setAccessibleName(QStringLiteral("Конфигуратор ВЕСК"));
 
   auto* product = new QLabel(QStringLiteral("Конфигуратор ВЕСК"), this);

@@ -1,12 +1,20 @@
 #include "ui/app/application_setup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
-#include <QToolButton>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QToolButton>
 #include <QTranslator>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace vesk::ui {
 
@@ -15,11 +23,56 @@ bool setUpRussian(QCoreApplication& application) {
   QLocale::setDefault(russian);
   auto* translator = new QTranslator(&application);
   if (!translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QStringLiteral(":/translations")) &&
+      !translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;
   }
   return QCoreApplication::installTranslator(translator);
+}
+
+namespace {
+
+bool hasCyrillic(const QString& family) {
+  return QFontDatabase::writingSystems(family).contains(QFontDatabase::Cyrillic);
+}
+
+}  // namespace
+
+QString setUpFont() {
+  QFont font = QApplication::font();
+#ifdef _WIN32
+  // The message font is the one the system shows its own texts in;
+  // Qt's default ("MS Shell Dlg 2") is an alias that may end on a face
+  // without Cyrillic.
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    const QString family = QString::fromWCharArray(metrics.lfMessageFont.lfFaceName);
+    if (!family.isEmpty() && hasCyrillic(family)) font.setFamily(family);
+  }
+#endif
+  if (!hasCyrillic(QFontInfo(font).family())) {
+    for (const char* family :
+         {"Segoe UI", "Tahoma", "DejaVu Sans", "Noto Sans", "Liberation Sans", "Arial"}) {
+      const QString name = QString::fromLatin1(family);
+      if (QFontDatabase::hasFamily(name) && hasCyrillic(name)) {
+        font.setFamily(name);
+        break;
+      }
+    }
+  }
+  QApplication::setFont(font);
+  return QFontInfo(font).family();
+}
+
+QString picturePath(const QString& name) {
+#ifdef VESK_PICTURES_AS_PNG
+  return QStringLiteral(":/icons/%1.png").arg(name);
+#else
+  return QStringLiteral(":/icons/%1.svg").arg(name);
+#endif
 }
 
 namespace {

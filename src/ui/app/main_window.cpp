@@ -24,6 +24,7 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/serial_port_factory.h"
+#include "ui/app/application_setup.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
 #include "ui/app/main_window_run.h"
@@ -90,7 +91,7 @@ void TForm1::build(MainWindowOptions options) {
   controller_ = std::make_unique<ConnectionController>(connection_.get(), messages_);
 
   setWindowTitle(QString::fromUtf8(kProgramTitle));
-  setWindowIcon(QIcon(QStringLiteral(":/icons/program.svg")));
+  setWindowIcon(QIcon(picturePath(QStringLiteral("program"))));
   installHelp(this, kHelpMainWindow);
 
   pages_ = new QTabWidget(this);
@@ -181,8 +182,7 @@ void TForm1::buildActions() {
   for (int i = 0; i < kToolButtonCount; ++i) {
     const Tool& tool = tools[static_cast<std::size_t>(i)];
     const QString hint = QString::fromUtf8(tool.hint);
-    auto* action = new QAction(
-        QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(tool.icon))), hint, this);
+    auto* action = new QAction(QIcon(picturePath(QString::fromLatin1(tool.icon))), hint, this);
     action->setObjectName(QStringLiteral("ToolButton%1").arg(i + 1));
     action->setToolTip(hint);
     action->setStatusTip(hint);

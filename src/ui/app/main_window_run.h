@@ -4,13 +4,13 @@
 // the one start commands through runCommand and runCancellable. Only these
 // two files include this one.
 #include <QApplication>
-#include <QFile>
 #include <QString>
 #include <QTimer>
 #include <QToolButton>
 #include <exception>
 #include <filesystem>
 
+#include "platform/native_path.h"
 #include "ui/app/main_window.h"
 
 namespace vesk::ui {
@@ -19,9 +19,7 @@ namespace main_window_parts {
 
 inline constexpr const char* kProgramTitle = "Конфигуратор ВЕСК";
 
-inline std::filesystem::path toPath(const QString& file) {
-  return std::filesystem::path(QFile::encodeName(file).toStdString());
-}
+inline std::filesystem::path toPath(const QString& file) { return toNativePath(file); }
 
 }  // namespace main_window_parts
 

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -14,9 +16,10 @@
 #include "ui/app/about_box.h"
 #include "ui/app/help.h"
 #include "ui/app/main_window.h"
+#include "ui/app/text_fit.h"
 #include "ui/config/configuration_editor_window.h"
-#include "ui/device/device_view.h"
 #include "ui/device/date_time_editor.h"
+#include "ui/device/device_view.h"
 #include "ui/help/help_window.h"
 #include "ui/journals/event_diagram_window.h"
 #include "ui/journals/journals_page.h"
@@ -34,9 +37,25 @@ void settle(int milliseconds) {
   loop.exec();
 }
 
-void save(QWidget& widget, const QDir& folder, const QString& name) {
+// The text-fit walk's findings over the tour, when it was asked for.
+struct TextFitWalk {
+  bool on = false;
+  int windows = 0;
+  std::vector<CutText> cuts;
+};
+TextFitWalk& textFitWalk() {
+  static TextFitWalk walk;
+  return walk;
+}
+
+// `ours` is false for Qt's own dialogs, which the walk leaves alone.
+void save(QWidget& widget, const QDir& folder, const QString& name, bool ours = true) {
   settle(150);
   widget.grab().save(folder.filePath(name + QStringLiteral(".png")));
+  if (TextFitWalk& walk = textFitWalk(); walk.on && ours) {
+    ++walk.windows;
+    for (CutText& cut : cutTexts(widget)) walk.cuts.push_back(std::move(cut));
+  }
 }
 
 }  // namespace
@@ -44,6 +63,8 @@ void save(QWidget& widget, const QDir& folder, const QString& name) {
 void runScreenshotTour(TForm1& window, const QString& folderName) {
   QDir folder(folderName);
   folder.mkpath(QStringLiteral("."));
+  const QString textFitReport = qEnvironmentVariable(kTextFitReportVariable);
+  textFitWalk().on = !textFitReport.isEmpty();
   settle(300);
 
   // The connection button opens the dialog; it is grabbed as the user
@@ -69,10 +90,12 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
   // One of its light sensors: the signal's own rows, its node open in the tree.
   if (const int sensor = firstOf(NodeKind::InputSignal); sensor >= 0) {
     if (auto* view = window.deviceView()->findChild<QTreeView*>(QStringLiteral("TreeView1"))) {
-      const QModelIndex found = view->model()->match(
-          view->model()->index(0, 0), Qt::DisplayRole,
-          QString::fromStdString(tree[static_cast<std::size_t>(sensor)].text), 1,
-          Qt::MatchExactly | Qt::MatchRecursive).value(0);
+      const QModelIndex found =
+          view->model()
+              ->match(view->model()->index(0, 0), Qt::DisplayRole,
+                      QString::fromStdString(tree[static_cast<std::size_t>(sensor)].text), 1,
+                      Qt::MatchExactly | Qt::MatchRecursive)
+              .value(0);
       if (found.isValid()) {
         view->scrollTo(found);
         view->setCurrentIndex(found);
@@ -139,12 +162,51 @@ void runScreenshotTour(TForm1& window, const QString& folderName) {
     save(*HelpWindow::instance(), folder, QStringLiteral("help-window"));
   }
   HelpWindow::instance()->hide();
+  // The logic writer and the report of "Адреса CAN", each as it opens.
+  QTimer::singleShot(500, &window, [&folder] {
+    if (auto* writer = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      save(*writer, folder, QStringLiteral("logic-writer"));
+      writer->reject();
+    }
+  });
+  window.showLogicWriter();
+  QTimer::singleShot(1000, &window, [&folder] {
+    auto* report = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (report == nullptr) return;
+    save(*report, folder, QStringLiteral("report"));
+    // "Показать отчет": the laid-out report in the preview.
+    if (auto* show = report->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+      QTimer::singleShot(1500, report, [&folder] {
+        if (auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+          save(*preview, folder, QStringLiteral("report-preview"), /*ours=*/false);
+          preview->reject();
+        }
+      });
+      show->click();
+    }
+    report->reject();
+  });
+  window.showReport();
   {
     TAboutBox about(&window);
     about.show();
     save(about, folder, QStringLiteral("about"));
   }
-  QCoreApplication::exit(0);
+  if (!textFitWalk().on) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  // One line per cut text; the last line counts the windows walked.
+  const TextFitWalk& walk = textFitWalk();
+  QFile report(textFitReport);
+  if (report.open(QIODevice::WriteOnly)) {
+    report.write(QByteArray::fromStdString(describe(walk.cuts)));
+    report.write(QStringLiteral("окон %1, обрезанных текстов %2\n")
+                     .arg(walk.windows)
+                     .arg(walk.cuts.size())
+                     .toUtf8());
+  }
+  QCoreApplication::exit(walk.cuts.empty() && report.error() == QFile::NoError ? 0 : 1);
 }
 
 }  // namespace vesk::ui

@@ -15,7 +15,9 @@
 #include <functional>
 
 #include "catalogue/catalogue.h"
+#include "platform/native_path.h"
 #include "ui/app/main_window.h"
+#include "ui/app/start_file_opening.h"
 #include "ui/link/connection_dialog.h"
 #include "ui/reports/report_window.h"
 
@@ -100,11 +102,14 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   };
   MessageBoxWatch boxes(log);
   settle(300);
+  // As the program started: with a file, what it opened.
+  log << QStringLiteral("При запуске:");
+  for (const QString& line : describeShown(window)) log << QStringLiteral("  ") + line;
+  if (boxes.count != 0) fail(QStringLiteral("сообщение при запуске"));
 
   // "Загрузить конфигурацию": the connection dialog opens on demand and is
   // confirmed with the port it chose.
-  log << QStringLiteral("Описание аппаратуры: ") +
-             QFile::decodeName(QByteArray::fromStdString(window.catalogue().path().string()));
+  log << QStringLiteral("Описание аппаратуры: ") + fromNativePath(window.catalogue().path());
   int before = boxes.count;
   QTimer confirm;
   confirm.setInterval(50);
@@ -115,7 +120,10 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
     }
   });
   confirm.start();
+  QElapsedTimer loading;
+  loading.start();
   window.loadConfiguration();
+  const qint64 loadMs = loading.elapsed();
   confirm.stop();
   int configured = 0;
   int unknown = 0;
@@ -125,10 +133,11 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   }
   log << QStringLiteral(
              "Загрузить конфигурацию: соединение %1, блоков в конфигурации %2, "
-             "неизвестных устройств %3")
+             "неизвестных устройств %3, время %4 мс")
              .arg(window.link().Connected ? QStringLiteral("есть") : QStringLiteral("нет"))
              .arg(configured)
-             .arg(unknown);
+             .arg(unknown)
+             .arg(loadMs);
   if (!window.link().Connected) fail(QStringLiteral("нет соединения с устройством"));
   if (configured == 0) fail(QStringLiteral("в дереве нет блоков конфигурации"));
   if (unknown != 0) fail(QStringLiteral("блоки попали в \"Неизвестные устройства\""));
@@ -152,16 +161,15 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   // "Адреса CAN": the report window opens and its template lays the report out.
   before = boxes.count;
   int reportPages = -1;
-  const QString opened = openAndClose(
-      [&window] { window.toolAction(14)->trigger(); },
-      [&reportPages, &log](QDialog& dialog) {
-        auto* report = qobject_cast<TForm3*>(&dialog);
-        if (report == nullptr) return;
-        log << QStringLiteral("Шаблон отчета: ") +
-                   QFile::decodeName(QByteArray::fromStdString(report->templatePath().string()));
-        if (const auto laidOut = report->prepareReport())
-          reportPages = static_cast<int>(laidOut->pages.size());
-      });
+  const QString opened = openAndClose([&window] { window.toolAction(14)->trigger(); },
+                                      [&reportPages, &log](QDialog& dialog) {
+                                        auto* report = qobject_cast<TForm3*>(&dialog);
+                                        if (report == nullptr) return;
+                                        log << QStringLiteral("Шаблон отчета: ") +
+                                                   fromNativePath(report->templatePath());
+                                        if (const auto laidOut = report->prepareReport())
+                                          reportPages = static_cast<int>(laidOut->pages.size());
+                                      });
   log << QStringLiteral("Адреса CAN: открыто окно «%1», страниц отчета %2")
              .arg(opened)
              .arg(reportPages);

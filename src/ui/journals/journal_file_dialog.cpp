@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "platform/native_path.h"
+
 namespace vesk::ui {
 
 QString dialogFilter(const std::string& filter) {
@@ -23,7 +25,7 @@ std::optional<std::filesystem::path> chooseFileWithDialog(QWidget* parent,
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
-  return std::filesystem::path(files.front().toStdWString());
+  return toNativePath(files.front());
 }
 
 }  // namespace vesk::ui

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "platform/native_path.h"
 #include "ui/app/help.h"
 #include "ui/app/window_geometry.h"
 #include "ui/logic/logic_progress_bar.h"
@@ -27,7 +28,7 @@ std::optional<std::filesystem::path> pickTransferFile(QWidget* parent) {
   dialog.setNameFilter(QStringLiteral("Файл передачи логики (*.tmd)"));
   dialog.setDefaultSuffix(QStringLiteral("tmd"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+  return toNativePath(dialog.selectedFiles().front());
 }
 
 }  // namespace

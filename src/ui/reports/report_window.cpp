@@ -11,6 +11,7 @@
 
 #include "common/data_file.h"
 #include "common/message_texts.h"
+#include "platform/native_path.h"
 #include "render/report_painter.h"
 #include "reports/report_template.h"
 #include "reports/signal_map_report.h"
@@ -35,9 +36,8 @@ TForm3::TForm3(const DeviceModel& model, const ProjectInfo& info, Messages& mess
       model_(model),
       info_(info),
       messages_(messages),
-      template_(
-          lookUpDataFile(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-                         kReportTemplateFileName)) {
+      template_(lookUpDataFile(toNativePath(QCoreApplication::applicationDirPath()),
+                               kReportTemplateFileName)) {
   setWindowTitle(QStringLiteral("Отчет Сигналы MODBUS и CAN адреса"));
   installHelp(this, kHelpReport);
   resize(1055, 736);

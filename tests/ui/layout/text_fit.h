@@ -1,40 +1,19 @@
 #pragma once
-// Walks a window's widgets and measures, with each widget's own font
-// metrics and its style's geometry, whether the texts a user reads on it
-// fit the room the widget gives them: labels, buttons, check boxes and
-// radio buttons, group box titles, tabs, column titles, the items of drop-
-// down lists, the text of spin boxes and date pickers, menu titles and the
-// window title. Every page of every tab widget is visited in turn.
-//
-// A window is checked with one line:
+// The text-fit walk of ui/app/text_fit.h as an assertion. A window is
+// checked with one line:
 //   EXPECT_TRUE(textsFit(dialog));
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <QWidget>
-#include <string>
-#include <vector>
+
+#include "ui/app/text_fit.h"
 
 namespace vesk::ui::testing {
 
-struct CutText {
-  QString window;  // class and title of the window
-  QString object;  // the path of object names (or classes) from the window down
-  QString kind;    // "label", "button", "tab", "column title", ...
-  QString text;
-  int needed = 0;  // pixels the text needs
-  int room = 0;    // pixels the widget gives it
-};
+using vesk::ui::CutText;
+using vesk::ui::cutTexts;
+using vesk::ui::describe;
 
-// Shows the window (when it is not shown yet), lays it out and collects
-// every text that does not fit. The tab widgets are left on the pages they
-// showed before.
-std::vector<CutText> cutTexts(QWidget& window);
-
-// One line per cut text: window, object, kind, text, needed and given room.
-std::string describe(const std::vector<CutText>& cuts);
-
-// The assertion form of cutTexts.
 ::testing::AssertionResult textsFit(QWidget& window);
 
 }  // namespace vesk::ui::testing
