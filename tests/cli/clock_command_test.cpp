@@ -126,7 +126,9 @@ TEST(VeskClock, BadInputAndNoDevice) {
   peer.setSilent(true);
   const VeskRun silent = runVesk("--port /dev/pts/no-such-terminal");
   EXPECT_NE(silent.code, 0);
-  EXPECT_NE(silent.err.find("Нет ответа от устройства"), std::string::npos);
+  // A port that is not there is told by its cause, once.
+  EXPECT_NE(silent.err.find("Ошибка соединения с устройством"), std::string::npos) << silent.err;
+  EXPECT_EQ(silent.err.find("Нет ответа от устройства"), std::string::npos) << silent.err;
 }
 
 }  // namespace
