@@ -21,7 +21,9 @@
 #include "platform/qt_event_pump.h"
 #endif
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -83,7 +85,8 @@ void ensureApplication() {
 #endif
 }
 
-// Asks on the terminal, without echo, as the password prompt would.
+// Asks on the terminal or the console, without echo, as the password prompt
+// would.
 std::optional<std::uint32_t> promptPassword() {
 #ifndef _WIN32
   if (::isatty(STDIN_FILENO) == 0) return std::nullopt;
@@ -102,7 +105,23 @@ std::optional<std::uint32_t> promptPassword() {
   if (!got) return std::nullopt;
   return passwordFromText(line);
 #else
-  return std::nullopt;
+  // Only a console is asked: from a pipe or a file the password would be
+  // read unseen by anyone, so a script has to give --password.
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD saved = 0;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || ::GetFileType(input) != FILE_TYPE_CHAR ||
+      ::GetConsoleMode(input, &saved) == 0) {
+    return std::nullopt;
+  }
+  std::cerr << "Введите пароль: " << std::flush;
+  ::SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+  std::string line;
+  const bool got = static_cast<bool>(std::getline(std::cin, line));
+  ::SetConsoleMode(input, saved);
+  std::cerr << std::endl;
+  if (!got) return std::nullopt;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return passwordFromText(line);
 #endif
 }
 

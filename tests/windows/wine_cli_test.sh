@@ -190,6 +190,13 @@ wine_link_port 12 "$port"
 lin_link=(--port "$port" --rs485 --address 17 --baud 3 --password 42)
 link=(--port COM12 "${lin_link[@]:2}")
 both events485 events --order asc
+# A password on a pipe is not read: only a console is asked, and the
+# missing password names --password.
+echo 42 | win clock "${link[@]:0:7}" >/dev/null 2>win.nopassword.err
+status=$?
+[ "$status" != 0 ] || fail "password from a pipe: success reported"
+grep -q "укажите --password" win.nopassword.err ||
+  { fail "password from a pipe: --password not named"; cat win.nopassword.err; }
 
 stop_sim
 if [ "$failures" -gt 0 ]; then
