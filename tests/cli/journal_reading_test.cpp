@@ -7,6 +7,7 @@
 
 #include "catalogue/catalogue.h"
 #include "config/configuration_image.h"
+#include "device/device_load.h"
 #include "journals/journal_reading.h"
 #include "platform/serial_port_factory.h"
 #include "served_device.h"
@@ -123,6 +124,24 @@ TEST_F(JournalReading, EmptyJournalAndFailedRead) {
     EXPECT_EQ(messages.entries[0].title, "Ошибка");
     EXPECT_EQ(messages.entries[0].text, kJournalReadErrorText);
     EXPECT_EQ(statistics.dateLabels[0], "прежний текст");
+  }
+  {
+    // No configuration held and a device that refuses everything (a wrong
+    // password): the configuration's failure is the one message.
+    sim::FaultPlan refuse;
+    refuse.status1Every = 1;
+    ServedDevice served(refuse, withJournals(5, 5));
+    const auto port = makeSerialPort();
+    TSprintM link(*port);
+    test::connectLink(link, served);
+    auto blank = std::make_unique<DeviceModel>();
+    auto events = std::make_unique<EventJournal>();
+    JournalStatistics statistics;
+    messages.entries.clear();
+    EXPECT_EQ(ReadEventJournal(link, *blank, catalogue, *events, statistics, messages),
+              JournalReadOutcome::Failed);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].text, kDeviceReadErrorText);
   }
 }
 

@@ -35,15 +35,18 @@ std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Cata
                                         Messages& messages) {
   // Names of the records come from the configuration: fetch it when none is
   // held. Its own failure has its own message and does not stop the journal;
-  // a cancel stops it.
-  if (model.configurationLength == 0 && !LoadDeviceModel(model, catalogue, messages, link) &&
-      link.Cancelled)
-    return std::nullopt;  // the load has said so
+  // a cancel stops it. When the journal then fails too, it is the same
+  // failure (a wrong password, a lost line), and it has been told once.
+  bool configurationFailed = false;
+  if (model.configurationLength == 0 && !LoadDeviceModel(model, catalogue, messages, link)) {
+    if (link.Cancelled) return std::nullopt;  // the load has said so
+    configurationFailed = true;
+  }
   FrameData dates{};
   const ResultCode datesRead = kind == JournalKind::Events ? link.ReadEventJournalDates(dates)
                                                            : link.ReadFaultJournalDates(dates);
   if (datesRead != kSuccess) {
-    readFailed(messages, link);
+    if (!configurationFailed) readFailed(messages, link);
     return std::nullopt;
   }
   statistics.dateLabels = journalDateLabels(kind, dates);
@@ -51,7 +54,7 @@ std::optional<JournalCounts> readHeader(TSprintM& link, DeviceModel& model, Cata
   const ResultCode countsRead = kind == JournalKind::Events ? link.ReadEventJournalCounts(counters)
                                                             : link.ReadFaultJournalCounts(counters);
   if (countsRead != kSuccess) {
-    readFailed(messages, link);
+    if (!configurationFailed) readFailed(messages, link);
     return std::nullopt;
   }
   const auto counts = decodeJournalCounts(counters);
