@@ -1,5 +1,7 @@
 // vesk under Ctrl+C and over a line that changes replies.
 #include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +154,55 @@ TEST_F(VeskInterrupts, ReadOverALineThatChangesRepliesGivesTheExactImages) {
 
 // Every device command tells a port that is not there once, with its cause
 // and remedy, and fails.
+// Each way a device command can fail is told in one "Ошибка" line, with
+// its own cause, whatever the command.
+TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
+  SimProcess held({"--load", path("a.kr5")});
+  // A port another program holds, as the configurator itself holds one.
+  const int holder = ::open(held.port().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  // A line where nobody answers: a pseudo-terminal with no device behind it.
+  const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(silent, 0);
+  ASSERT_EQ(::grantpt(silent), 0);
+  ASSERT_EQ(::unlockpt(silent), 0);
+  const std::string silentPort = ::ptsname(silent);
+
+  const std::vector<std::vector<std::string>> commands = {
+      {"clock"}, {"read", "-o", path("b.kr5")}, {"write", path("a.kr5")}, {"events"}, {"faults"},
+      {"params", "1"}};
+  struct Cause {
+    const char* name;
+    std::vector<std::string> link;
+    const char* told;
+    std::size_t commandCount;  // a silent line costs each command its retries
+  };
+  const std::vector<Cause> causes = {
+      {"no port", {"--port", "/dev/no-such-adapter"}, "адаптер подключён", commands.size()},
+      {"busy", {"--port", held.port()}, "занят", commands.size()},
+      {"no answer", {"--port", silentPort}, "Нет ответа от устройства", 2},
+  };
+  for (const Cause& cause : causes) {
+    for (std::size_t c = 0; c < cause.commandCount; ++c) {
+      std::vector<std::string> args = commands[c];
+      SCOPED_TRACE(std::string(cause.name) + ": " + args.front());
+      args.insert(args.end(), cause.link.begin(), cause.link.end());
+      const auto r = runVesk(dir, args);
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      std::size_t errorLines = 0;
+      for (std::size_t at = r.err.find("Ошибка"); at != std::string::npos;
+           at = r.err.find("Ошибка", at + 1))
+        if (at == 0 || r.err[at - 1] == '\n') ++errorLines;
+      EXPECT_EQ(errorLines, 1u) << r.err;
+      EXPECT_NE(r.err.find(cause.told), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(path("b.kr5")));
+  ::close(silent);
+  ::close(holder);
+}
+
 TEST_F(VeskInterrupts, APortThatIsNotThereSaysSoOnce) {
   const std::vector<std::vector<std::string>> commands = {
       {"clock"}, {"read", "-o", path("b.kr5")}, {"write", path("a.kr5")}, {"events"}, {"faults"}};
