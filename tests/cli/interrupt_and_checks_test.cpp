@@ -1,8 +1,8 @@
 // vesk under Ctrl+C and over a line that changes replies.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -169,9 +169,12 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   ASSERT_EQ(::unlockpt(silent), 0);
   const std::string silentPort = ::ptsname(silent);
 
-  const std::vector<std::vector<std::string>> commands = {
-      {"clock"}, {"read", "-o", path("b.kr5")}, {"write", path("a.kr5")}, {"events"}, {"faults"},
-      {"params", "1"}};
+  const std::vector<std::vector<std::string>> commands = {{"clock"},
+                                                          {"read", "-o", path("b.kr5")},
+                                                          {"write", path("a.kr5")},
+                                                          {"events"},
+                                                          {"faults"},
+                                                          {"params", "1"}};
   struct Cause {
     const char* name;
     std::vector<std::string> link;
