@@ -74,6 +74,15 @@ bool commandUnderway(const fs::path& trace) {
   return false;
 }
 
+// How many lines of standard error begin with "Ошибка".
+std::size_t errorLineCount(const std::string& err) {
+  std::size_t lines = 0;
+  for (std::size_t at = err.find("Ошибка"); at != std::string::npos;
+       at = err.find("Ошибка", at + 1))
+    if (at == 0 || err[at - 1] == '\n') ++lines;
+  return lines;
+}
+
 class VeskInterrupts : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -193,11 +202,7 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
       args.insert(args.end(), cause.link.begin(), cause.link.end());
       const auto r = runVesk(dir, args);
       EXPECT_EQ(r.exitCode, 1) << r.err;
-      std::size_t errorLines = 0;
-      for (std::size_t at = r.err.find("Ошибка"); at != std::string::npos;
-           at = r.err.find("Ошибка", at + 1))
-        if (at == 0 || r.err[at - 1] == '\n') ++errorLines;
-      EXPECT_EQ(errorLines, 1u) << r.err;
+      EXPECT_EQ(errorLineCount(r.err), 1u) << r.err;
       EXPECT_NE(r.err.find(cause.told), std::string::npos) << r.err;
     }
   }
@@ -214,11 +219,7 @@ TEST_F(VeskInterrupts, APortThatIsNotThereSaysSoOnce) {
     args.insert(args.end(), {"--port", "/dev/no-such-adapter"});
     const auto r = runVesk(dir, args);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    std::size_t errorLines = 0;
-    for (std::size_t at = r.err.find("Ошибка"); at != std::string::npos;
-         at = r.err.find("Ошибка", at + 1))
-      if (at == 0 || r.err[at - 1] == '\n') ++errorLines;
-    EXPECT_EQ(errorLines, 1u) << r.err;
+    EXPECT_EQ(errorLineCount(r.err), 1u) << r.err;
     EXPECT_NE(r.err.find("Ошибка соединения с устройством"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("адаптер подключён"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Нет ответа"), std::string::npos) << r.err;
