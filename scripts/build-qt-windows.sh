@@ -10,9 +10,12 @@
 #
 #   ${XDG_CACHE_HOME:-~/.cache}/vesk/qt-6.4.2-mingw64-<hash>
 #
-# Qt is configured and built in a temporary folder beside it, installed
-# into another temporary folder, and renamed into place only when all of it
-# succeeded; the stamp file inside is written last. A folder without the
+# Qt is configured and built in a work folder beside it (named by the same
+# hash), installed into a staging folder, and renamed into place only when
+# all of it succeeded; the stamp file inside is written last. A build cut
+# short (a killed CI job, a full disk) leaves the work folder behind, and
+# the next run goes on where it stopped: ninja redoes whatever is not
+# complete. The work folder is removed once the prefix is in place. A folder without the
 # stamp (a build cut short before this script existed in this form, a disk
 # that filled up) is never taken for a good one: it is removed and built
 # again. When the stamp is there the script does nothing but print the path.
@@ -111,29 +114,38 @@ if [ -e "$prefix" ]; then
   rm -rf "$prefix"
 fi
 
-work=$(mktemp -d "$cache/.qt-build.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-# The log outlives the temporary folder, so a failed build can be looked into.
+work=$cache/.qt-build-$recipe_hash
+# The log outlives the work folder, so a failed build can be looked into.
 log=$prefix.log
 echo "build-qt-windows.sh: the log is $log" >&2
 started=$(date +%s)
 
-source_dir=$("$root/scripts/debian-source.sh" qt6-base "$work/src" | tail -1)
-case "$source_dir" in
-*/qt6-base-$qt_version*) ;;
-*)
-  echo "build-qt-windows.sh: expected qt6-base $qt_version, got $source_dir" >&2
-  exit 1
-  ;;
-esac
+# The marker is written once the source is unpacked and configured, so a
+# run cut short before it starts the folder afresh.
+if [ -f "$work/configured" ] && [ -f "$work/build/build.ninja" ]; then
+  echo "build-qt-windows.sh: going on with the unfinished build in $work" >&2
+  echo "--- going on $(date -u +%FT%TZ)" >>"$log"
+else
+  rm -rf "$work"
+  mkdir -p "$work"
+  source_dir=$("$root/scripts/debian-source.sh" qt6-base "$work/src" | tail -1)
+  case "$source_dir" in
+  */qt6-base-$qt_version*) ;;
+  *)
+    echo "build-qt-windows.sh: expected qt6-base $qt_version, got $source_dir" >&2
+    exit 1
+    ;;
+  esac
 
-echo "build-qt-windows.sh: configuring qtbase $qt_version for Windows in $work" >&2
-cmake -S "$source_dir" -B "$work/build" "${configure_flags[@]}" \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >"$log" 2>&1 || {
-  tail -50 "$log" >&2
-  echo "build-qt-windows.sh: configure failed (the whole log: $log)" >&2
-  exit 1
-}
+  echo "build-qt-windows.sh: configuring qtbase $qt_version for Windows in $work" >&2
+  cmake -S "$source_dir" -B "$work/build" "${configure_flags[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" >"$log" 2>&1 || {
+    tail -50 "$log" >&2
+    echo "build-qt-windows.sh: configure failed (the whole log: $log)" >&2
+    exit 1
+  }
+  touch "$work/configured"
+fi
 echo "build-qt-windows.sh: building (about a thousand steps)" >&2
 cmake --build "$work/build" -j"${VESK_QT_BUILD_JOBS:-$(nproc)}" >>"$log" 2>&1 || {
   grep -A20 '^FAILED' "$log" | head -60 >&2
@@ -141,6 +153,7 @@ cmake --build "$work/build" -j"${VESK_QT_BUILD_JOBS:-$(nproc)}" >>"$log" 2>&1 ||
   exit 1
 }
 # Installed under DESTDIR first, so the prefix appears only complete.
+rm -rf "$work/stage"
 DESTDIR=$work/stage cmake --install "$work/build" >/dev/null
 staged=$work/stage$prefix
 test -f "$staged/lib/libQt6Widgets.a"
@@ -148,5 +161,6 @@ test -x "$staged/bin/qt-cmake"
 printf 'qtbase %s for x86_64-w64-mingw32, static, recipe %s, built %s in %s s\n' \
   "$qt_version" "$recipe_hash" "$(date -u +%FT%TZ)" "$(($(date +%s) - started))" >"$staged/vesk-qt-build.stamp"
 mv "$staged" "$prefix"
+rm -rf "$work"
 echo "build-qt-windows.sh: done in $(($(date +%s) - started)) s" >&2
 echo "$prefix"

@@ -229,6 +229,9 @@ std::unique_ptr<DeviceConnection> connectDevice(const ConnectionOptions& options
     case ConnectionOutcome::PasswordCancelled:
       error = kCliPasswordNeededText;
       return nullptr;
+    case ConnectionOutcome::PasswordRefused:
+      error = kWrongPasswordText;
+      return nullptr;
   }
   return nullptr;
 }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -161,12 +162,11 @@ TEST_F(VeskInterrupts, ReadOverALineThatChangesRepliesGivesTheExactImages) {
   EXPECT_TRUE(a.compare(0, 163840, b) == 0);
 }
 
-// Every device command tells a port that is not there once, with its cause
-// and remedy, and fails.
 // Each way a device command can fail is told in one "Ошибка" line, with
 // its own cause, whatever the command.
 TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   SimProcess held({"--load", path("a.kr5")});
+  SimProcess locked({"--load", path("a.kr5"), "--password", "1234"});
   // A port another program holds, as the configurator itself holds one.
   const int holder = ::open(held.port().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(holder, 0);
@@ -194,8 +194,22 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
       {"no port", {"--port", "/dev/no-such-adapter"}, "адаптер подключён", commands.size()},
       {"busy", {"--port", held.port()}, "занят", commands.size()},
       {"no answer", {"--port", silentPort}, "Нет ответа от устройства", 2},
+      {"wrong password",
+       {"--port", locked.port(), "--password", "4321"},
+       "Неверный пароль",
+       commands.size()},
   };
-  for (const Cause& cause : causes) {
+  // A port this user may not open: a pseudo-terminal with no rights for
+  // anybody. Root opens it all the same, so only other users see the row.
+  std::vector<Cause> allCauses = causes;
+  const int closed = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(closed, 0);
+  ASSERT_EQ(::grantpt(closed), 0);
+  ASSERT_EQ(::unlockpt(closed), 0);
+  const std::string closedPort = ::ptsname(closed);
+  if (::geteuid() != 0 && ::chmod(closedPort.c_str(), 0) == 0)
+    allCauses.push_back({"no permission", {"--port", closedPort}, "Нет доступа к порту", commands.size()});
+  for (const Cause& cause : allCauses) {
     for (std::size_t c = 0; c < cause.commandCount; ++c) {
       std::vector<std::string> args = commands[c];
       SCOPED_TRACE(std::string(cause.name) + ": " + args.front());
@@ -207,6 +221,7 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
     }
   }
   EXPECT_FALSE(fs::exists(path("b.kr5")));
+  ::close(closed);
   ::close(silent);
   ::close(holder);
 }

@@ -50,6 +50,25 @@ ConnectionOutcome RunConnectionStep(TSprintM& link, const ConnectionChoice& choi
       return ConnectionOutcome::PasswordCancelled;
     }
     link.Password = *password & 0xFFFF;
+    // The connection test is the one request sent without the password, so
+    // it says nothing about the password typed. A unit ignores a request
+    // whose checksum covers another password: trying the password now tells
+    // a wrong one, instead of every later command failing as if the line
+    // were silent. When the try fails and the connection test still
+    // answers, the unit is there and refuses the password.
+    if (link.CheckPassword() != kSuccess) {
+      std::uint8_t stillRequired = 0;
+      const bool unitAnswers = link.ReadPasswordRequired(stillRequired) == kSuccess;
+      link.PortName.clear();
+      link.Connected = 0;
+      link.Password = 0;
+      if (unitAnswers) {
+        messages.show("Ошибка", kWrongPasswordText, MessageIcon::Error);
+        return ConnectionOutcome::PasswordRefused;
+      }
+      if (!link.portFailureTold()) messages.show("Ошибка", kNoAnswerText, MessageIcon::Error);
+      return ConnectionOutcome::NoAnswer;
+    }
     return ConnectionOutcome::Connected;
   }
   link.PortName = choice.selectedText;

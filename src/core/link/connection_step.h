@@ -15,6 +15,10 @@
 namespace vesk {
 
 inline constexpr const char* kNoAnswerText = "Нет ответа от устройства";
+// The unit answers the connection test but no request sealed with the
+// password typed.
+inline constexpr const char* kWrongPasswordText =
+    "Неверный пароль: устройство не отвечает на запросы с этим паролем";
 
 struct ConnectionChoice {
   std::string selectedText;  // the chosen port list item
@@ -31,6 +35,8 @@ enum class ConnectionOutcome {
   NoAnswer,           // "Нет ответа от устройства" was shown, or the port's cause
                       // when it could not be opened (link.portFailureTold())
   PasswordCancelled,  // the password prompt was cancelled
+  PasswordRefused,    // kWrongPasswordText was shown: the unit ignores the
+                      // requests sealed with the password typed
   Connected,
 };
 
@@ -41,9 +47,10 @@ using PasswordPrompt = std::function<std::optional<std::uint32_t>()>;
 // else gives nothing.
 std::optional<std::uint32_t> passwordFromText(const std::string& text);
 
-// On success the link is connected; the password keeps its low 16 bits.
-// After a failed test or a cancelled prompt Connected is 0 and PortName
-// empty; with no port chosen only PasswordRequired (now 0) has changed.
+// On success the link is connected; the password keeps its low 16 bits
+// and the unit has taken it (TSprintM::CheckPassword).
+// After a failed test, a cancelled prompt or a refused password Connected is
+// 0 and PortName empty; with no port chosen only PasswordRequired (now 0) has changed.
 ConnectionOutcome RunConnectionStep(TSprintM& link, const ConnectionChoice& choice,
                                     const PasswordPrompt& askPassword, Messages& messages);
 

@@ -282,6 +282,28 @@ ResultCode TSprintM::ReadFaultJournalCounts(FrameData& destination) {
   return readSingle("ReadFaultJournalCounts", RequestKind::JournalHeader, 0x09, destination);
 }
 
+ResultCode TSprintM::CheckPassword() {
+  if (Connected == 0 || !acquire("CheckPassword")) return kFailure;
+  kind_ = RequestKind::Clock;
+  ResultCode result = kFailure;
+  // Not Exchange(): its second try would wait the full time.
+  for (int attempt = 0; attempt < 2 && result != kSuccess; ++attempt) {
+    setFrame(0xFF, 0x00, 0x00, 0x05, 0xE0);
+    zeroData();
+    sealRequest(FrameArea, PasswordRequired == 1, Password, /*connectionTest=*/false);
+    Events.processEvents();
+    openNoticeShown_ = false;
+    retrying_ = false;
+    drainMs_ = 0;
+    result = exchangeOnce(LinkMode == kLinkRs485);
+    if (result == kSuccess && replyRefused()) result = kFailure;
+  }
+  kind_ = RequestKind::Command;
+  Events.processEvents();
+  release(false);
+  return result;
+}
+
 ResultCode TSprintM::ReadPanelState(FrameData& destination) {
   return readSingle("ReadPanelState", RequestKind::Command, 0x0A, destination);
 }

@@ -170,6 +170,12 @@ class TSprintM {
   ResultCode ReadPanelState(FrameData& destination);
   // The connection test: its checksum never covers the password.
   ResultCode ReadPasswordRequired(std::uint8_t& destination);
+  // Whether the unit takes the password in force: a clock read, tried at
+  // most twice and each time waited for only as long as the first try of a
+  // repeatable read (the connection test has just shown how quickly this
+  // unit answers). A unit ignores requests sealed with another password, so
+  // a wrong one costs about a second here instead of a silent full wait.
+  ResultCode CheckPassword();
   ResultCode ResetIndication();
   ResultCode WriteDesignFileSize(std::uint32_t value);  // low 24 bits
   // The stored 24-bit value, 0 on any failure.

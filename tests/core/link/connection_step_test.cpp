@@ -119,5 +119,49 @@ TEST_F(ConnectionStepTest, PasswordPrompt) {
   EXPECT_FALSE(passwordFromText("-1"));
 }
 
+TEST_F(ConnectionStepTest, AWrongPasswordIsToldOnceAsSuch) {
+  // A unit with password 42: it ignores every request but the connection
+  // test unless its checksum covers 42, and later falls silent altogether.
+  passwordFlag = 1;
+  bool silent = false;
+  port.responder = [this, &silent, answer = unit.responder()](const Bytes& request) {
+    const bool connectionTest = request[frame::kParam3] == 0x0B && request[frame::kCode] == 0xE0;
+    const bool sealedWith42 = requestChecksumValid(
+        std::span<const std::uint8_t, kFrameWithCrcSize>(request.data(), kFrameWithCrcSize),
+        !connectionTest, 42);
+    return silent || !sealedWith42 ? std::nullopt : answer(request);
+  };
+  struct Case {
+    std::uint32_t typed;
+    bool silentAfterTest;
+    ConnectionOutcome outcome;
+    const char* told;
+  };
+  for (const Case& c : {Case{42, false, ConnectionOutcome::Connected, nullptr},
+                        Case{43, false, ConnectionOutcome::PasswordRefused, kWrongPasswordText},
+                        Case{42, true, ConnectionOutcome::NoAnswer, kNoAnswerText}}) {
+    SCOPED_TRACE(c.typed);
+    messages.entries.clear();
+    silent = false;
+    typed = c.typed;
+    // The line dies between the connection test and the password check.
+    if (c.silentAfterTest) unit.data = [this, &silent](std::size_t, const Bytes&) {
+      silent = true;
+      return FrameData{passwordFlag};
+    };
+    EXPECT_EQ(run(), c.outcome);
+    EXPECT_EQ(link.Connected, c.told == nullptr ? 1 : 0);
+    if (c.told == nullptr) {
+      EXPECT_TRUE(messages.entries.empty());
+      continue;
+    }
+    EXPECT_EQ(link.PortName, "");
+    EXPECT_EQ(link.Password, 0u);
+    ASSERT_EQ(messages.entries.size(), 1u);
+    EXPECT_EQ(messages.entries[0].title, "Ошибка");
+    EXPECT_EQ(messages.entries[0].text, c.told);
+  }
+}
+
 }  // namespace
 }  // namespace vesk::testing

@@ -4,13 +4,17 @@
 #include "ui/app/main_window.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -34,6 +38,7 @@
 #include "ui/app/indicator_lamp.h"
 #include "ui/app/window_test_support.h"
 #include "ui/link/connection_dialog.h"
+#include "ui/link/password_dialog.h"
 
 namespace vesk::ui {
 namespace {
@@ -413,6 +418,77 @@ TEST_F(MainWindowTest, ResetRestsWithoutFreezingTheWindow) {
   EXPECT_TRUE(window.controller().view().watchdogOn);
   window.watchdogTick();
   EXPECT_EQ(window.panelLamp(0)->colour(), IndicatorColour::White);  // the device was reset
+}
+
+}  // namespace
+}  // namespace vesk::ui
+
+namespace vesk::ui {
+namespace {
+
+// Every way a device command can fail to reach the device ends in one
+// message box that names its cause: the connection dialog's, and nothing
+// from the command after it.
+TEST_F(MainWindowTest, EachConnectionFailureIsOneMessageBox) {
+  SimProcess held({"--name", "ui-held"});
+  SimProcess locked({"--name", "ui-locked", "--password", "1234"});
+  const int holder = ::open(held.port().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(silent, 0);
+  ASSERT_EQ(::grantpt(silent), 0);
+  ASSERT_EQ(::unlockpt(silent), 0);
+
+  struct Cause {
+    const char* name;
+    std::string port;  // the port chosen in the connection dialog
+    std::string told;
+    std::size_t commandCount;  // a silent line costs each command 20 s
+  };
+  const std::vector<Cause> causes = {
+      {"no port", "/dev/no-such-adapter", portOpenErrorText(PortOpenError::Absent), 3},
+      {"busy", held.port(), portOpenErrorText(PortOpenError::Busy), 3},
+      {"no answer", ::ptsname(silent), "Нет ответа от устройства", 1},
+      {"wrong password", locked.port(), kWrongPasswordText, 3},
+  };
+  TForm1 window(messages, options());
+  testing::importAccepted(window, kDesign.string());
+  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+      {"load", [&] { window.loadConfiguration(); }},
+      {"write", [&] { window.writeConfiguration(); }},
+      {"design file size", [&] { window.exchangeDesignFileSize(); }},
+  };
+  for (const Cause& cause : causes) {
+    for (std::size_t c = 0; c < cause.commandCount; ++c) {
+      const auto& [command, run] = commands[c];
+      SCOPED_TRACE(std::string(cause.name) + ": " + command);
+      messages.entries.clear();
+      // Two watchers: the prompt opens while the first is still in the
+      // connection dialog's OK.
+      ModalWatcher choosePort([&cause](QDialog& d) {
+        auto* dialog = qobject_cast<TForm2*>(&d);
+        if (dialog == nullptr) return;
+        dialog->portBox()->addItem(QString::fromStdString("(" + cause.port + ")"));
+        dialog->portBox()->setCurrentIndex(dialog->portBox()->count() - 1);
+        dialog->okStep();
+      });
+      ModalWatcher typeWrongPassword([](QDialog& d) {
+        auto* prompt = qobject_cast<TPasswordDlg*>(&d);
+        if (prompt == nullptr) return;
+        QTest::keyClicks(prompt->passwordField(), QStringLiteral("4321"));
+        QTest::keyClick(prompt->passwordField(), Qt::Key_Return);
+      });
+      run();
+      EXPECT_EQ(window.link().Connected, 0);
+      ASSERT_EQ(messages.entries.size(), 1u);
+      EXPECT_EQ(messages.entries[0].title, "Ошибка");
+      EXPECT_NE(messages.entries[0].text.find(cause.told), std::string::npos)
+          << messages.entries[0].text;
+    }
+  }
+  ::close(silent);
+  ::close(holder);
 }
 
 }  // namespace
