@@ -208,7 +208,8 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   ASSERT_EQ(::unlockpt(closed), 0);
   const std::string closedPort = ::ptsname(closed);
   if (::geteuid() != 0 && ::chmod(closedPort.c_str(), 0) == 0)
-    allCauses.push_back({"no permission", {"--port", closedPort}, "Нет доступа к порту", commands.size()});
+    allCauses.push_back(
+        {"no permission", {"--port", closedPort}, "Нет доступа к порту", commands.size()});
   for (const Cause& cause : allCauses) {
     for (std::size_t c = 0; c < cause.commandCount; ++c) {
       std::vector<std::string> args = commands[c];

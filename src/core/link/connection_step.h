@@ -31,9 +31,9 @@ struct ConnectionChoice {
 };
 
 enum class ConnectionOutcome {
-  NoPortChosen,       // closes as cancelled, no message
-  NoAnswer,           // "Нет ответа от устройства" was shown, or the port's cause
-                      // when it could not be opened (link.portFailureTold())
+  NoPortChosen,  // closes as cancelled, no message
+  NoAnswer,      // "Нет ответа от устройства" was shown, or the port's cause
+                 // when it could not be opened (link.portFailureTold())
   PasswordCancelled,  // the password prompt was cancelled
   PasswordRefused,    // kWrongPasswordText was shown: the unit ignores the
                       // requests sealed with the password typed

@@ -145,10 +145,11 @@ TEST_F(ConnectionStepTest, AWrongPasswordIsToldOnceAsSuch) {
     silent = false;
     typed = c.typed;
     // The line dies between the connection test and the password check.
-    if (c.silentAfterTest) unit.data = [this, &silent](std::size_t, const Bytes&) {
-      silent = true;
-      return FrameData{passwordFlag};
-    };
+    if (c.silentAfterTest)
+      unit.data = [this, &silent](std::size_t, const Bytes&) {
+        silent = true;
+        return FrameData{passwordFlag};
+      };
     EXPECT_EQ(run(), c.outcome);
     EXPECT_EQ(link.Connected, c.told == nullptr ? 1 : 0);
     if (c.told == nullptr) {

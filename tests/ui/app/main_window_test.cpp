@@ -3,8 +3,8 @@
 // and a command refused while another one holds the link.
 #include "ui/app/main_window.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
