@@ -7,5 +7,8 @@ werror=OFF
 launcher=()
 # A compiler cache, when the machine has one, makes rebuilds in other trees cheap.
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$werror "${launcher[@]}" >/dev/null
+# VESK_WINDOWS_WINDOW_TEST=ON (test.sh): the tests include the window for
+# Windows under Wine, on the static Qt of scripts/build-qt-windows.sh.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESK_WERROR=$werror \
+  -DVESK_WINDOWS_WINDOW_TEST="${VESK_WINDOWS_WINDOW_TEST:-OFF}" "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

@@ -10,7 +10,7 @@
 # before the tests; a test never builds Qt), then checks:
 #   - one executable importing only system libraries; the zip and the
 #     installer made;
-#   - --version printed to the console that started it;
+#   - --version and --help printed to the console that started it;
 #   - the first-start check (VESK_SELF_CHECK, VESK_PORT=COM7) from the build
 #     folder;
 #   - a project, an event journal and a fault journal given as the file to
@@ -112,13 +112,12 @@ cp substation.kr5 "Проект подстанции.kr5"
 "$vesk" faults -o "Журнал неисправностей.kf5" --port "$port" >faults.rows 2>/dev/null ||
   fail "vesk faults -o"
 
-# --version, to the console (here: the redirected output) that started it.
-if grep -q -- '--version' "$root/src/app/main.cpp"; then
-  timeout 60 "$WINE" "$exe" --version >version.out 2>&1 </dev/null
-  grep -q '[0-9]\.[0-9]' version.out || { fail "--version printed nothing"; cat version.out; }
-else
-  echo "NOTE: this window has no --version option: not checked"
-fi
+# --version and --help, to the console (here: the redirected output) that
+# started it: a program for the window has no console of its own.
+timeout 60 "$WINE" "$exe" --version >version.out 2>&1 </dev/null
+grep -q '[0-9]\.[0-9]' version.out || { fail "--version printed nothing"; cat version.out; }
+timeout 60 "$WINE" "$exe" --help >help.out 2>&1 </dev/null
+grep -q 'kr5' help.out || { fail "--help does not name the files it opens"; head -20 help.out; }
 
 # check LABEL PROGRAM [FILE]: the first-start check, its report in LABEL.txt.
 check() {

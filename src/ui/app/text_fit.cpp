@@ -184,11 +184,17 @@ class Walker {
     if (b->isFlat()) opt.features |= QStyleOptionButton::Flat;
     if (b->menu() != nullptr) opt.features |= QStyleOptionButton::HasMenu;
     const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-    // The style's button margin split on both sides: the text does not
-    // touch the bevel.
+    const int label = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + iconRoom(b);
+    // The style's button margin split on both sides, so that the text does
+    // not touch the bevel; as much of it as the style's own size hint
+    // grants. A style that draws its theme's content margins (Windows')
+    // keeps that air outside the contents rectangle and grants none inside.
+    QStyleOptionButton atHint = opt;
+    atHint.rect = QRect(QPoint(0, 0), b->sizeHint());
+    const int hintRoom =
+        b->style()->subElementRect(QStyle::SE_PushButtonContents, &atHint, b).width();
     const int air = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b);
-    const int needed =
-        b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width() + iconRoom(b) + air;
+    const int needed = std::max(label, std::min(label + air, hintRoom));
     if (needed > contents.width())
       add(b, QStringLiteral("button"), b->text(), needed, contents.width());
   }

@@ -95,6 +95,11 @@ LineScanDialog::LineScanDialog(TSprintM& link, QWidget* parent)
   last_->setRange(kLowestModbusAddress, kHighestModbusAddress);
   last_->setValue(kHighestModbusAddress);
   last_->setAccessibleName(QStringLiteral("Адрес по"));
+  // A digit's room more than the style's hint, which leaves "247" touching
+  // the arrows in some styles.
+  for (QSpinBox* address : {first_, last_})
+    address->setMinimumWidth(address->sizeHint().width() +
+                             address->fontMetrics().horizontalAdvance(QLatin1Char('8')));
   auto* addressRow = new QHBoxLayout(addressGroup);
   addressRow->addWidget(new QLabel(QStringLiteral("с"), addressGroup));
   addressRow->addWidget(first_);
