@@ -79,10 +79,15 @@ for i in $(seq "$runs"); do
   wait "$pid" 2>/dev/null
 done
 
-load_ms() { sed -n 's/.*время \([0-9]*\) мс.*/\1/p' "$1"; }
+# The first load connects on demand (the connection dialog lists the ports);
+# the second runs on the open connection.
+load_ms() { sed -n "s/^Загрузить конфигурацию$2: .*время \([0-9]*\) мс.*/\1/p" "$1"; }
+again=" еще раз при соединении"
 for i in $(seq "$runs"); do
   VESK_PORT=COM7 VESK_SELF_CHECK=win.txt "$WINE" "$winbuild-window/vesk-configurator.exe" >/dev/null 2>&1
-  printf '%-44s %9s ms\n' "Загрузить конфигурацию under Wine, run $i" "$(load_ms win.txt)"
   VESK_PORT=bench-window VESK_SELF_CHECK=lin.txt QT_QPA_PLATFORM=xcb "$window" >/dev/null 2>&1
-  printf '%-44s %9s ms\n' "Загрузить конфигурацию on Linux, run $i" "$(load_ms lin.txt)"
+  printf '%-44s %6s ms, again %6s ms\n' "Загрузить конфигурацию under Wine, run $i" \
+    "$(load_ms win.txt "")" "$(load_ms win.txt "$again")"
+  printf '%-44s %6s ms, again %6s ms\n' "Загрузить конфигурацию on Linux, run $i" \
+    "$(load_ms lin.txt "")" "$(load_ms lin.txt "$again")"
 done

@@ -142,6 +142,17 @@ void runSelfCheck(TForm1& window, const QString& reportFile) {
   if (configured == 0) fail(QStringLiteral("в дереве нет блоков конфигурации"));
   if (unknown != 0) fail(QStringLiteral("блоки попали в \"Неизвестные устройства\""));
   if (boxes.count != before) fail(QStringLiteral("сообщение при загрузке конфигурации"));
+  // Once more on the open connection: the exchanges alone, without the
+  // connection dialog and its port list.
+  if (window.link().Connected) {
+    before = boxes.count;
+    loading.restart();
+    window.loadConfiguration();
+    log << QStringLiteral("Загрузить конфигурацию еще раз при соединении: время %1 мс")
+               .arg(loading.elapsed());
+    if (boxes.count != before)
+      fail(QStringLiteral("сообщение при повторной загрузке конфигурации"));
+  }
 
   // The windows that read files of their own at start.
   for (const QString& caption :
