@@ -1,7 +1,6 @@
 // vesk under Ctrl+C and over a line that changes replies.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "cli_process.h"
+#include "platform/unusable_ports.h"
 
 namespace vesk {
 namespace {
@@ -167,16 +167,10 @@ TEST_F(VeskInterrupts, ReadOverALineThatChangesRepliesGivesTheExactImages) {
 TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   SimProcess held({"--load", path("a.kr5")});
   SimProcess locked({"--load", path("a.kr5"), "--password", "1234"});
-  // A port another program holds, as the configurator itself holds one.
-  const int holder = ::open(held.port().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  // A line where nobody answers: a pseudo-terminal with no device behind it.
-  const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(silent, 0);
-  ASSERT_EQ(::grantpt(silent), 0);
-  ASSERT_EQ(::unlockpt(silent), 0);
-  const std::string silentPort = ::ptsname(silent);
+  const testing::HeldPort holder(held.port());
+  ASSERT_TRUE(holder.held());
+  const testing::SilentLine silent;
+  ASSERT_TRUE(silent.ready());
 
   const std::vector<std::vector<std::string>> commands = {{"clock"},
                                                           {"read", "-o", path("b.kr5")},
@@ -193,7 +187,7 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   const std::vector<Cause> causes = {
       {"no port", {"--port", "/dev/no-such-adapter"}, "адаптер подключён", commands.size()},
       {"busy", {"--port", held.port()}, "занят", commands.size()},
-      {"no answer", {"--port", silentPort}, "Нет ответа от устройства", 2},
+      {"no answer", {"--port", silent.path()}, "Нет ответа от устройства", 2},
       {"wrong password",
        {"--port", locked.port(), "--password", "4321"},
        "Неверный пароль",
@@ -202,11 +196,8 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
   // A port this user may not open: a pseudo-terminal with no rights for
   // anybody. Root opens it all the same, so only other users see the row.
   std::vector<Cause> allCauses = causes;
-  const int closed = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(closed, 0);
-  ASSERT_EQ(::grantpt(closed), 0);
-  ASSERT_EQ(::unlockpt(closed), 0);
-  const std::string closedPort = ::ptsname(closed);
+  const testing::SilentLine closed;
+  const std::string& closedPort = closed.path();
   if (::geteuid() != 0 && ::chmod(closedPort.c_str(), 0) == 0)
     allCauses.push_back(
         {"no permission", {"--port", closedPort}, "Нет доступа к порту", commands.size()});
@@ -222,9 +213,6 @@ TEST_F(VeskInterrupts, EachFailureIsToldOnceWithItsCause) {
     }
   }
   EXPECT_FALSE(fs::exists(path("b.kr5")));
-  ::close(closed);
-  ::close(silent);
-  ::close(holder);
 }
 
 TEST_F(VeskInterrupts, APortThatIsNotThereSaysSoOnce) {

@@ -3,10 +3,8 @@
 // and a command refused while another one holds the link.
 #include "ui/app/main_window.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -33,6 +31,7 @@
 
 #include "common/messages.h"
 #include "link/port_open_error.h"
+#include "platform/unusable_ports.h"
 #include "sim/sim_process.h"
 #include "ui/app/help.h"
 #include "ui/app/indicator_lamp.h"
@@ -432,13 +431,10 @@ namespace {
 TEST_F(MainWindowTest, EachConnectionFailureIsOneMessageBox) {
   SimProcess held({"--name", "ui-held"});
   SimProcess locked({"--name", "ui-locked", "--password", "1234"});
-  const int holder = ::open(held.port().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  const int silent = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(silent, 0);
-  ASSERT_EQ(::grantpt(silent), 0);
-  ASSERT_EQ(::unlockpt(silent), 0);
+  const vesk::testing::HeldPort holder(held.port());
+  ASSERT_TRUE(holder.held());
+  const vesk::testing::SilentLine silent;
+  ASSERT_TRUE(silent.ready());
 
   struct Cause {
     const char* name;
@@ -449,7 +445,7 @@ TEST_F(MainWindowTest, EachConnectionFailureIsOneMessageBox) {
   const std::vector<Cause> causes = {
       {"no port", "/dev/no-such-adapter", portOpenErrorText(PortOpenError::Absent), 3},
       {"busy", held.port(), portOpenErrorText(PortOpenError::Busy), 3},
-      {"no answer", ::ptsname(silent), "Нет ответа от устройства", 1},
+      {"no answer", silent.path(), "Нет ответа от устройства", 1},
       {"wrong password", locked.port(), kWrongPasswordText, 3},
   };
   TForm1 window(messages, options());
@@ -487,8 +483,6 @@ TEST_F(MainWindowTest, EachConnectionFailureIsOneMessageBox) {
           << messages.entries[0].text;
     }
   }
-  ::close(silent);
-  ::close(holder);
 }
 
 }  // namespace
