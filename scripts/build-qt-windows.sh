@@ -15,10 +15,10 @@
 # all of it succeeded; the stamp file inside is written last. A build cut
 # short (a killed CI job, a full disk) leaves the work folder behind, and
 # the next run goes on where it stopped: ninja redoes whatever is not
-# complete. The work folder is removed once the prefix is in place. A folder without the
-# stamp (a build cut short before this script existed in this form, a disk
-# that filled up) is never taken for a good one: it is removed and built
-# again. When the stamp is there the script does nothing but print the path.
+# complete. The work folder is removed once the prefix is in place. A
+# prefix without the stamp (a disk that filled up during the rename) is
+# never taken for a good one: it is removed and built again. When the stamp
+# is there the script does nothing but print the path.
 #
 #   --check                print the folder when the build is there, else
 #                          fail (status 1) without building
