@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::lines;
+using test::readWhole;
 using test::runVesk;
 using test::SimProcess;
-
-std::string readWhole(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
