@@ -31,11 +31,6 @@ if ! wine_find; then
 fi
 
 failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-seconds_since() { echo "$(date +%s.%N) - $1" | bc; }
 
 t=$(date +%s.%N)
 VESK_GUIDE_DIR="$(dirname "$vesk")/guide" VESK_WINDOWS_BUILD_DIR="$winbuild" "$root/scripts/build-windows.sh" --cli-only "$winout" >"$winbuild.log" 2>&1 ||
@@ -199,8 +194,4 @@ grep -q "укажите --password" win.nopassword.err ||
   { fail "password from a pipe: --password not named"; cat win.nopassword.err; }
 
 stop_sim
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "vesk.exe under Wine agrees with vesk"
+finish_checks "vesk.exe under Wine agrees with vesk"

@@ -9,6 +9,10 @@
 #   wine_only_port N     no serial port in the prefix but COM N
 #   wine_sans_font       a sans face with Cyrillic as the prefix's system font
 #   xvfb_start/xvfb_stop a virtual screen of its own (DISPLAY)
+# and, for the tests:
+#   fail TEXT            prints "FAIL: TEXT" and counts it in $failures
+#   seconds_since T      seconds since T (a `date +%s.%N`)
+#   finish_checks TEXT   exits 1 when a check failed, else prints TEXT
 
 wine_find() {
   WINE=$(command -v wine64 || command -v wine || true)
@@ -91,4 +95,19 @@ xvfb_stop() {
     wait "$xvfb_pid" 2>/dev/null
   fi
   xvfb_pid=
+}
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((${failures:-0} + 1))
+}
+
+seconds_since() { echo "$(date +%s.%N) - $1" | bc; }
+
+finish_checks() {
+  if [ "${failures:-0}" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "$1"
 }

@@ -56,11 +56,6 @@ qt=$("$root/scripts/build-qt-windows.sh" --check) || {
 }
 
 failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-seconds_since() { echo "$(date +%s.%N) - $1" | bc; }
 
 t=$(date +%s.%N)
 VESK_QT_WINDOWS_PREFIX="$qt" VESK_WINDOWS_BUILD_DIR="$winbuild" \
@@ -258,8 +253,4 @@ done
   fail "the uninstaller removed the user's config.dat"
 
 stop_sim
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "the window for Windows passes under Wine"
+finish_checks "the window for Windows passes under Wine"
